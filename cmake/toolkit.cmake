@@ -1,0 +1,33 @@
+# Helpers shared by every part of the build.
+
+# add_case_test(NAME SCRIPT): registers a Python table test that uses the
+# shared runner in tests/support and finds the programs in build/bin.
+function(add_case_test name script)
+  add_test(NAME ${name}
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support;BIN_DIR=${CMAKE_BINARY_DIR}/bin;CC=${CMAKE_C_COMPILER}")
+endfunction()
+
+# add_bf_program(NAME SOURCE [C_FLAGS ...]): translates the Brainfuck file
+# SOURCE (relative to the current source folder) with strov and compiles
+# the generated C program, exactly as strov wrote it, into bin/NAME.
+# strov runs inside the source folder so that the header comment names the
+# file as it was typed, not with the build's absolute path.
+function(add_bf_program name source)
+  set(c_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.c)
+  add_custom_command(
+    OUTPUT ${c_file}
+    COMMAND ${CMAKE_COMMAND} -DSTROV=$<TARGET_FILE:strov> -DSOURCE=${source}
+            -DOUTPUT=${c_file} -P ${PROJECT_SOURCE_DIR}/cmake/translate.cmake
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DEPENDS strov ${CMAKE_CURRENT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/translate.cmake
+    COMMENT "Translating ${source} with strov"
+    VERBATIM)
+  add_executable(${name} ${c_file})
+  set(flags ${ARGN})
+  if(NOT flags)
+    set(flags -O2)
+  endif()
+  target_compile_options(${name} PRIVATE ${flags})
+endfunction()

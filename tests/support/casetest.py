@@ -1,0 +1,157 @@
+"""Table-driven tests for the toolkit's programs.
+
+A case runs one program in a fresh scratch folder with given arguments,
+standard input and files, and compares its exit code, standard output and
+standard error byte for byte with the expected values. A test script builds
+a list of cases and hands it to run_cases(), which prints one line a case
+and a closing "N passed, N failed" line, and exits non-zero on a failure.
+
+    from casetest import Case, run_cases, program
+    run_cases(program("strov"), [
+        Case("no argument", exit=7, stderr=USAGE),
+        Case("empty file", args=["a.b"], files={"a.b": b""}, exit=4, stderr=...),
+    ])
+
+Expected values are bytes (or str, taken as ASCII); None means "not
+checked". A value may also be a callable that takes the actual bytes and
+returns True when they are acceptable.
+"""
+
+import difflib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def program(name):
+    """Path of a built program in the build's bin folder."""
+    return os.path.join(os.environ.get("BIN_DIR", "build/bin"), name)
+
+
+def as_bytes(value):
+    if isinstance(value, str):
+        return value.encode("latin-1")
+    return value
+
+
+class Case:
+    def __init__(self, name, args=(), stdin=b"", files=None, exit=0,
+                 stdout=b"", stderr=b"", timeout=20, prog=None):
+        self.name = name
+        self.args = list(args)
+        self.stdin = as_bytes(stdin)
+        self.files = files or {}
+        self.exit = exit
+        self.stdout = as_bytes(stdout) if not callable(stdout) else stdout
+        self.stderr = as_bytes(stderr) if not callable(stderr) else stderr
+        self.timeout = timeout
+        self.prog = prog
+
+
+class Result:
+    def __init__(self, exit, stdout, stderr):
+        self.exit = exit
+        self.stdout = stdout
+        self.stderr = stderr
+
+
+def write_files(folder, files):
+    for name, content in files.items():
+        path = os.path.join(folder, name)
+        os.makedirs(os.path.dirname(path) or folder, exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(as_bytes(content))
+
+
+def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20):
+    """Runs prog once and returns its Result (exit None on a time-out)."""
+    own = cwd is None
+    folder = cwd or tempfile.mkdtemp(prefix="casetest-")
+    try:
+        write_files(folder, files or {})
+        try:
+            done = subprocess.run([os.path.abspath(prog)] + list(args),
+                                  input=as_bytes(stdin), cwd=folder,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  timeout=timeout)
+            return Result(done.returncode, done.stdout, done.stderr)
+        except subprocess.TimeoutExpired as e:
+            return Result(None, e.stdout or b"", e.stderr or b"")
+    finally:
+        if own:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def show_difference(label, expected, actual):
+    lines = [f"  {label} differs:"]
+    exp = expected.decode("latin-1").splitlines(keepends=True)
+    act = actual.decode("latin-1").splitlines(keepends=True)
+    diff = list(difflib.unified_diff(exp, act, "expected", "actual", n=2))
+    for line in diff[:60]:
+        lines.append("    " + repr(line))
+    if len(diff) > 60:
+        lines.append(f"    ... {len(diff) - 60} more diff lines")
+    return "\n".join(lines)
+
+
+def matches(expected, actual):
+    if expected is None:
+        return True
+    if callable(expected):
+        return bool(expected(actual))
+    return expected == actual
+
+
+def check(case, result):
+    """Returns the list of differences between a case and its result."""
+    problems = []
+    if result.exit is None:
+        problems.append(f"  timed out after {case.timeout} s")
+    elif case.exit is not None and result.exit != case.exit:
+        problems.append(f"  exit code {result.exit}, expected {case.exit}")
+    for label, expected, actual in (("stdout", case.stdout, result.stdout),
+                                    ("stderr", case.stderr, result.stderr)):
+        if not matches(expected, actual):
+            if callable(expected):
+                problems.append(f"  {label} rejected: {actual[:400]!r}")
+            else:
+                problems.append(show_difference(label, expected, actual))
+    return problems
+
+
+def run_cases(prog, cases, title=None):
+    """Runs every case against prog, reports, and exits with the verdict."""
+    if title:
+        print(title)
+    passed = failed = 0
+    for case in cases:
+        result = run(case.prog or prog, case.args, case.stdin, case.files,
+                     timeout=case.timeout)
+        problems = check(case, result)
+        if problems:
+            failed += 1
+            print(f"FAIL {case.name}")
+            print("\n".join(problems))
+        else:
+            passed += 1
+            print(f"ok   {case.name}")
+    finish(passed, failed)
+
+
+def finish(passed, failed):
+    print(f"{passed} passed, {failed} failed")
+    sys.stdout.flush()
+    sys.exit(1 if failed else 0)
+
+
+def compile_c(c_text, folder, name="prog", flags=("-O1", "-w")):
+    """Compiles a generated C program in folder; returns the executable."""
+    source = os.path.join(folder, name + ".c")
+    exe = os.path.join(folder, name)
+    with open(source, "wb") as f:
+        f.write(as_bytes(c_text))
+    cc = os.environ.get("CC") or "cc"
+    subprocess.run([cc, *flags, "-o", exe, source], check=True)
+    return exe
