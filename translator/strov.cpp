@@ -1,1 +1,487 @@
-int main() { return 0; }
+// strov: translates Brainfuck source files into one C program.
+//
+// Two passes over the named files. The checking pass reads every file once,
+// drops its leading dead code, checks its nesting and counts its commands;
+// nothing is written unless every file passes. The generation pass reads
+// each file again into the command buffer, trims it, and writes its part of
+// the C program at once. Every failure is a numbered message on standard
+// error whose number is the exit code; 7 is the usage text.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const char kUsage[] =
+    "\nTranslates brainfuck source file(s) to C\n"
+    "Usage: Strov.EXE Source.b [Source2.b [...]] [> Target.C]\n";
+
+// What one reading of a source file finds. The counters start at 0 for
+// every file and every pass.
+struct FileScan {
+    int32_t commandCount;   // kept commands
+    int32_t inputCount;     // ',' outside removed loops (checking pass)
+    int32_t outputCount;    // '.' outside removed loops (checking pass)
+    int32_t nestingDepth;   // '[' less ']', removed loops included
+    int32_t initialCell;    // removed leading '>' less removed leading '<'
+    uint32_t skippedCount;  // bytes removed as dead code
+};
+
+enum ReadOutcome { kReadDone, kReadUnmatchedClose, kReadBufferFull, kReadFailed };
+
+// Generated text goes through this buffer in large blocks; what it holds is
+// handed to stdout before every return, so a failure keeps what was written.
+char outBuffer[1 << 16];
+size_t outUsed = 0;
+
+void FlushOut() {
+    fwrite(outBuffer, 1, outUsed, stdout);
+    outUsed = 0;
+}
+
+void Out(const char* text, size_t length) {
+    if (outUsed + length > sizeof outBuffer) {
+        FlushOut();
+        if (length > sizeof outBuffer) {
+            fwrite(text, 1, length, stdout);
+            return;
+        }
+    }
+    memcpy(outBuffer + outUsed, text, length);
+    outUsed += length;
+}
+
+void Out(const char* text) { Out(text, strlen(text)); }
+
+void OutNumber(uint32_t number) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    char text[10];
+    for (int i = 0; i < n; i++) text[i] = digits[n - 1 - i];
+    Out(text, n);
+}
+
+// Writes three blanks per indentation level.
+void PrintIndent(int level) {
+    for (int i = 0; i < level; i++) Out("   ", 3);
+}
+
+// Writes a file name into the header comment. A "*/" in the name would end
+// the comment, so a backslash goes between the two characters.
+void OutCommentName(const char* name) {
+    for (const char* s = name; *s != '\0'; s++) {
+        Out(s, 1);
+        if (s[0] == '*' && s[1] == '/') Out("\\", 1);
+    }
+}
+
+bool IsCommand(int byte) {
+    return byte == '>' || byte == '<' || byte == '+' || byte == '-' ||
+           byte == '.' || byte == ',' || byte == '[' || byte == ']';
+}
+
+// Reads one open source file, removing the leading dead code: before the
+// first kept command every '>', every '<' while the initial cell index is
+// above 0, and every loop whole. The checking pass (buffer null) counts
+// input and output and stops at a ']' without an open loop; the generation
+// pass stores the kept commands in buffer and stops when it is full.
+ReadOutcome ReadSource(FILE* file, FileScan* scan, int32_t* buffer, int64_t capacity) {
+    *scan = FileScan{};
+    bool inRemovedLoop = false;
+    unsigned char block[1 << 16];
+    size_t length;
+    while ((length = fread(block, 1, sizeof block, file)) > 0) {
+        for (size_t i = 0; i < length; i++) {
+            int byte = block[i];
+            if (inRemovedLoop) {
+                scan->skippedCount++;
+                if (byte == '[') {
+                    scan->nestingDepth++;
+                } else if (byte == ']') {
+                    scan->nestingDepth--;
+                    inRemovedLoop = scan->nestingDepth != 0;
+                }
+                continue;
+            }
+            if (!IsCommand(byte)) continue;
+            if (scan->commandCount == 0) {
+                if (byte == '>' || (byte == '<' && scan->initialCell > 0)) {
+                    scan->initialCell += byte == '>' ? 1 : -1;
+                    scan->skippedCount++;
+                    continue;
+                }
+                if (byte == '[') {
+                    scan->nestingDepth++;
+                    scan->skippedCount++;
+                    inRemovedLoop = true;
+                    continue;
+                }
+            }
+            if (buffer != nullptr) {
+                if (scan->commandCount == capacity) {
+                    // More commands than the first reading found.
+                    return kReadBufferFull;
+                }
+                buffer[scan->commandCount++] = byte;
+                continue;
+            }
+            scan->commandCount++;
+            switch (byte) {
+            case '[':
+                scan->nestingDepth++;
+                break;
+            case ']':
+                if (scan->nestingDepth == 0) return kReadUnmatchedClose;
+                scan->nestingDepth--;
+                break;
+            case '.':
+                scan->outputCount++;
+                break;
+            case ',':
+                scan->inputCount++;
+                break;
+            }
+        }
+    }
+    return ferror(file) ? kReadFailed : kReadDone;
+}
+
+int32_t RunLength(const int32_t* commands, int32_t from, int32_t count) {
+    int32_t end = from;
+    while (end < count && commands[end] == commands[from]) end++;
+    return end - from;
+}
+
+// The index expression of a combined statement: the move comes first.
+void OutMovedIndex(int move, int32_t length) {
+    if (length == 1) {
+        Out(move == '>' ? "++p" : "--p", 3);
+    } else {
+        Out(move == '>' ? "p+=" : "p-=", 3);
+        OutNumber(length);
+    }
+}
+
+struct Forms {
+    bool charIn;   // input goes through CharIn, else getchar
+    bool charOut;  // output goes through CharOut, else putchar
+};
+
+void OutInput(const Forms& forms, int move, int32_t moveLength) {
+    Out("c[", 2);
+    if (moveLength == 0) Out("p", 1); else OutMovedIndex(move, moveLength);
+    Out(forms.charIn ? "]=CharIn();\n" : "]=getchar();\n");
+}
+
+void OutOutput(const Forms& forms, int move, int32_t moveLength) {
+    Out(forms.charOut ? "CharOut(c[" : "putchar(c[");
+    if (moveLength == 0) Out("p", 1); else OutMovedIndex(move, moveLength);
+    Out("]);\n", 4);
+}
+
+// Writes the statements of one file's kept commands. Returns false at a ']'
+// without an open loop; the nesting depth left open is in *depth.
+bool WriteStatements(const int32_t* commands, int32_t count, const Forms& forms, int32_t* depth) {
+    int32_t level = 0;
+    int32_t at = 0;
+    while (at < count) {
+        int command = commands[at];
+        int next = at + 1 < count ? commands[at + 1] : 0;
+        int afterNext = at + 2 < count ? commands[at + 2] : 0;
+        switch (command) {
+        case '>':
+        case '<': {
+            int32_t moves = RunLength(commands, at, count);
+            int follower = at + moves < count ? commands[at + moves] : 0;
+            PrintIndent(level);
+            if (follower == '+' || follower == '-') {
+                int32_t changes = RunLength(commands, at + moves, count);
+                Out("c[", 2);
+                OutMovedIndex(command, moves);
+                Out("]", 1);
+                if (changes == 1) {
+                    Out(follower == '+' ? "++;\n" : "--;\n", 4);
+                } else {
+                    Out(follower == '+' ? "+=" : "-=", 2);
+                    OutNumber(changes);
+                    Out(";\n", 2);
+                }
+                at += moves + changes;
+            } else if (follower == ',') {
+                OutInput(forms, command, moves);
+                at += moves + 1;
+            } else if (follower == '.') {
+                OutOutput(forms, command, moves);
+                at += moves + 1;
+            } else {
+                if (moves == 1) {
+                    Out(command == '>' ? "p++;\n" : "p--;\n", 5);
+                } else {
+                    Out(command == '>' ? "p+=" : "p-=", 3);
+                    OutNumber(moves);
+                    Out(";\n", 2);
+                }
+                at += moves;
+            }
+            break;
+        }
+        case '+':
+        case '-': {
+            int32_t changes = RunLength(commands, at, count);
+            PrintIndent(level);
+            if (changes == 1) {
+                Out(command == '+' ? "c[p]++;\n" : "c[p]--;\n", 8);
+            } else {
+                Out(command == '+' ? "c[p]+=" : "c[p]-=", 6);
+                OutNumber(changes);
+                Out(";\n", 2);
+            }
+            at += changes;
+            break;
+        }
+        case '[':
+            PrintIndent(level);
+            if ((next == '+' || next == '-') && afterNext == ']') {
+                // Clear loop; a run of '+' right behind it sets the cell.
+                int32_t sets = at + 3 < count && commands[at + 3] == '+'
+                                   ? RunLength(commands, at + 3, count) : 0;
+                if (sets > 0) {
+                    Out("c[p]=", 5);
+                    OutNumber(sets);
+                    Out(";\n", 2);
+                } else {
+                    Out("c[p]=0;\n", 8);
+                }
+                at += 3 + sets;
+            } else if (afterNext == ']' &&
+                       (next == '>' || next == '<' || next == '.' || next == ',')) {
+                Out("while (c[p])\n");
+                PrintIndent(level + 1);
+                if (next == '>') Out("p++;\n", 5);
+                else if (next == '<') Out("p--;\n", 5);
+                else if (next == '.') OutOutput(forms, 0, 0);
+                else OutInput(forms, 0, 0);
+                at += 3;
+            } else {
+                Out("while (c[p])\n");
+                level++;
+                PrintIndent(level);
+                Out("{\n", 2);
+                at += 1;
+            }
+            break;
+        case ']':
+            if (level == 0) {
+                *depth = 0;
+                return false;
+            }
+            PrintIndent(level);
+            Out("}\n", 2);
+            level--;
+            at += 1;
+            break;
+        case '.':
+            PrintIndent(level);
+            OutOutput(forms, 0, 0);
+            at += 1;
+            break;
+        case ',':
+            PrintIndent(level);
+            OutInput(forms, 0, 0);
+            at += 1;
+            break;
+        }
+    }
+    *depth = level;
+    return true;
+}
+
+void WritePrologue(const Forms& forms, int32_t initialCell) {
+    Out("#define CELLS 65536\n"
+        "#define CELLTYPE signed short\n"
+        "\n"
+        "#include <stdio.h>\n"
+        "#include <stdlib.h>\n"
+        "\n");
+    if (forms.charIn) {
+        Out("CELLTYPE CharIn(void)\n"
+            "{\n"
+            "return (CELLTYPE)getchar();\n"
+            "}\n"
+            "\n");
+    }
+    if (forms.charOut) {
+        Out("void CharOut(CELLTYPE value)\n"
+            "{\n"
+            "putchar(value);\n"
+            "}\n"
+            "\n");
+    }
+    Out("int main(void)\n"
+        "{\n"
+        "CELLTYPE *c;\n"
+        "int p=");
+    OutNumber(initialCell);
+    Out(";\n"
+        "\n"
+        "if ((c=(CELLTYPE *)calloc(CELLS,sizeof(CELLTYPE)))==NULL)\n"
+        "   {\n"
+        "   fprintf(stderr,\"Error 0001: cannot allocate enough memory (%u KB)\\n\","
+        "(CELLS/1024)*sizeof(CELLTYPE));\n"
+        "   return 1;\n"
+        "   }\n"
+        "\n"
+        "setbuf(stdout,NULL);\n"
+        "\n");
+}
+
+void WriteClearingBlock(int32_t initialCell) {
+    Out("for (p=0;p<CELLS;p++)\n"
+        "   c[p]=0;\n"
+        "p=");
+    OutNumber(initialCell);
+    Out(";\n\n", 3);
+}
+
+int LoopsLeftOpen(const char* name) {
+    fprintf(stderr,
+            "Error 0002: invalid nesting order, more \"[\"-characters than \"]\"-characters\n"
+            "in \"%s\"\n", name);
+    return 2;
+}
+
+int SkippedEverything(const char* name, uint32_t skipped) {
+    fprintf(stderr, "Error 0008: no brainfuck characters found in \"%s\" after\n", name);
+    fprintf(stderr, "skipping %u brainfuck characters without a practical use\n", skipped);
+    return 8;
+}
+
+int CannotOpen(const char* name) {
+    fprintf(stderr, "Error 0006: cannot open file \"%s\"\n", name);
+    return 6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "%s", kUsage);
+        return 7;
+    }
+    int fileCount = argc - 1;
+
+    // Checking pass: every file, before anything is written.
+    int32_t largestCount = 0;
+    int64_t inputTotal = 0;
+    int64_t outputTotal = 0;
+    for (int arg = 1; arg < argc; arg++) {
+        const char* name = argv[arg];
+        FILE* file = fopen(name, "rb");
+        if (file == nullptr) return CannotOpen(name);
+        FileScan scan;
+        ReadOutcome outcome = ReadSource(file, &scan, nullptr, 0);
+        fclose(file);
+        if (outcome == kReadFailed) return CannotOpen(name);
+        if (outcome == kReadUnmatchedClose) {
+            fprintf(stderr,
+                    "Error 0003: invalid nesting order, \"]\"-character without a matching\n"
+                    "\"[\"-character in \"%s\"\n", name);
+            return 3;
+        }
+        if (scan.nestingDepth != 0) return LoopsLeftOpen(name);
+        if (scan.commandCount == 0 && scan.skippedCount > 0) {
+            return SkippedEverything(name, scan.skippedCount);
+        }
+        if (scan.commandCount == 0) {
+            fprintf(stderr, "Error 0004: no brainfuck characters found in file \"%s\"\n", name);
+            return 4;
+        }
+        if (scan.inputCount == 0 && scan.outputCount == 0) {
+            fprintf(stderr, "Error 0009: no input- nor output-operation in file \"%s\"\n", name);
+            return 9;
+        }
+        inputTotal += scan.inputCount;
+        outputTotal += scan.outputCount;
+        if (scan.commandCount > largestCount) largestCount = scan.commandCount;
+    }
+
+    // Generation pass: one buffer, sized for the largest file.
+    int64_t capacity = (static_cast<int64_t>(largestCount) / 1024 + 1) * 1024;
+    int32_t* commands = static_cast<int32_t*>(calloc(capacity, sizeof(int32_t)));
+    if (commands == nullptr) {
+        fprintf(stderr, "Error 0001: cannot allocate enough memory (%u KB)\n",
+                static_cast<unsigned>(capacity / 1024 * 4));
+        return 1;
+    }
+    Forms forms = {inputTotal >= 2, outputTotal >= 2};
+    int status = 0;
+    for (int arg = 1; arg < argc && status == 0; arg++) {
+        const char* name = argv[arg];
+        FILE* file = fopen(name, "rb");
+        if (file == nullptr) {
+            status = CannotOpen(name);
+            break;
+        }
+        FileScan scan;
+        ReadOutcome outcome = ReadSource(file, &scan, commands, capacity);
+        fclose(file);
+        if (outcome == kReadFailed) {
+            status = CannotOpen(name);
+            break;
+        }
+        if (outcome == kReadBufferFull) {
+            fprintf(stderr, "Error 0005: number of brainfuck characters exceeds the limit of %u KB\n",
+                    static_cast<unsigned>(capacity / 1024));
+            status = 5;
+            break;
+        }
+        // Trailing moves and changes have no visible effect.
+        while (scan.commandCount > 0) {
+            int last = commands[scan.commandCount - 1];
+            if (last != '>' && last != '<' && last != '+' && last != '-') break;
+            scan.commandCount--;
+            scan.skippedCount++;
+        }
+        if (scan.commandCount == 0) {
+            status = SkippedEverything(name, scan.skippedCount);
+            break;
+        }
+
+        if (arg > 1) Out("\n", 1);
+        Out("/* \"", 4);
+        OutCommentName(name);
+        if (fileCount == 1) {
+            Out("\" converted to C by STROV */\n\n");
+        } else {
+            Out("\" converted to C by STROV, part ");
+            OutNumber(arg);
+            Out(" of ", 4);
+            OutNumber(fileCount);
+            Out(" */\n\n", 5);
+        }
+        if (arg == 1) WritePrologue(forms, scan.initialCell);
+        else WriteClearingBlock(scan.initialCell);
+
+        int32_t depth = 0;
+        if (!WriteStatements(commands, scan.commandCount, forms, &depth)) {
+            FlushOut();
+            free(commands);
+            fprintf(stderr,
+                    "Error 0003: invalid nesting order, more \"]\"-characters than\n"
+                    "\"[\"-characters in \"%s\"\n", name);
+            return 3;
+        }
+        if (depth != 0) status = LoopsLeftOpen(name);
+    }
+    if (status == 0) Out("\nfree(c);\n\nreturn 0;\n}\n");
+    FlushOut();
+    fflush(stdout);
+    free(commands);
+    return status;
+}
