@@ -7,6 +7,7 @@
 // the C program at once. Every failure is a numbered message on standard
 // error whose number is the exit code; 7 is the usage text.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,30 +42,36 @@ void FlushOut() {
     outUsed = 0;
 }
 
-void Out(const char* text, size_t length) {
+// Writes a text too long for what is left of the buffer.
+void OutLong(const char* text, size_t length) {
+    FlushOut();
+    if (length > sizeof outBuffer) {
+        fwrite(text, 1, length, stdout);
+        return;
+    }
+    memcpy(outBuffer, text, length);
+    outUsed = length;
+}
+
+inline void Out(const char* text, size_t length) {
     if (outUsed + length > sizeof outBuffer) {
-        FlushOut();
-        if (length > sizeof outBuffer) {
-            fwrite(text, 1, length, stdout);
-            return;
-        }
+        OutLong(text, length);
+        return;
     }
     memcpy(outBuffer + outUsed, text, length);
     outUsed += length;
 }
 
-void Out(const char* text) { Out(text, strlen(text)); }
+inline void Out(const char* text) { Out(text, strlen(text)); }
 
 void OutNumber(uint32_t number) {
-    char digits[10];
-    int n = 0;
+    char text[10];
+    int start = sizeof text;
     do {
-        digits[n++] = static_cast<char>('0' + number % 10);
+        text[--start] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number != 0);
-    char text[10];
-    for (int i = 0; i < n; i++) text[i] = digits[n - 1 - i];
-    Out(text, n);
+    Out(text + start, sizeof text - start);
 }
 
 // Writes three blanks per indentation level.
@@ -81,73 +88,104 @@ void OutCommentName(const char* name) {
     }
 }
 
-bool IsCommand(int byte) {
-    return byte == '>' || byte == '<' || byte == '+' || byte == '-' ||
-           byte == '.' || byte == ',' || byte == '[' || byte == ']';
+// 1 for the eight command characters, so that the counting loops need no
+// branches.
+constexpr std::array<unsigned char, 256> MakeCommandTable() {
+    std::array<unsigned char, 256> table{};
+    for (char command : {'>', '<', '+', '-', '.', ',', '[', ']'}) {
+        table[static_cast<unsigned char>(command)] = 1;
+    }
+    return table;
+}
+constexpr std::array<unsigned char, 256> kCommandTable = MakeCommandTable();
+
+// Takes one byte before the first kept command: every '>', every '<' while
+// the initial cell index is above 0, and every loop whole are removed, and
+// comments are passed over. Returns false for the first kept command.
+bool SkipLeadingByte(int byte, FileScan* scan, bool* inRemovedLoop) {
+    if (*inRemovedLoop) {
+        scan->skippedCount++;
+        if (byte == '[') {
+            scan->nestingDepth++;
+        } else if (byte == ']') {
+            scan->nestingDepth--;
+            *inRemovedLoop = scan->nestingDepth != 0;
+        }
+        return true;
+    }
+    if (byte == '>' || (byte == '<' && scan->initialCell > 0)) {
+        scan->initialCell += byte == '>' ? 1 : -1;
+        scan->skippedCount++;
+        return true;
+    }
+    if (byte == '[') {
+        scan->nestingDepth++;
+        scan->skippedCount++;
+        *inRemovedLoop = true;
+        return true;
+    }
+    return !kCommandTable[byte];
 }
 
-// Reads one open source file, removing the leading dead code: before the
-// first kept command every '>', every '<' while the initial cell index is
-// above 0, and every loop whole. The checking pass (buffer null) counts
-// input and output and stops at a ']' without an open loop; the generation
-// pass stores the kept commands in buffer and stops when it is full.
+// Counts the kept commands of a stretch after the leading dead code.
+// Returns false at a ']' without an open loop.
+bool CountCommands(const unsigned char* bytes, size_t length, FileScan* scan) {
+    int32_t commands = 0, inputs = 0, outputs = 0;
+    int32_t depth = scan->nestingDepth;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char byte = bytes[i];
+        commands += kCommandTable[byte];
+        inputs += byte == ',';
+        outputs += byte == '.';
+        depth += (byte == '[') - (byte == ']');
+        if (depth < 0) return false;
+    }
+    scan->commandCount += commands;
+    scan->inputCount += inputs;
+    scan->outputCount += outputs;
+    scan->nestingDepth = depth;
+    return true;
+}
+
+// Appends the commands of a stretch to the command buffer. Returns false
+// when they do not fit.
+bool StoreCommands(const unsigned char* bytes, size_t length, FileScan* scan,
+                   int32_t* buffer, int64_t capacity) {
+    int64_t count = scan->commandCount;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char byte = bytes[i];
+        if (count == capacity) {
+            if (kCommandTable[byte]) return false;
+            continue;
+        }
+        buffer[count] = byte;
+        count += kCommandTable[byte];
+    }
+    scan->commandCount = static_cast<int32_t>(count);
+    return true;
+}
+
+// Reads one open source file, removing its leading dead code. The checking
+// pass (buffer null) counts the kept commands, input and output, and stops
+// at a ']' without an open loop; the generation pass stores the kept
+// commands in buffer and stops when it would overflow.
 ReadOutcome ReadSource(FILE* file, FileScan* scan, int32_t* buffer, int64_t capacity) {
     *scan = FileScan{};
+    bool leading = true;
     bool inRemovedLoop = false;
     unsigned char block[1 << 16];
     size_t length;
     while ((length = fread(block, 1, sizeof block, file)) > 0) {
-        for (size_t i = 0; i < length; i++) {
-            int byte = block[i];
-            if (inRemovedLoop) {
-                scan->skippedCount++;
-                if (byte == '[') {
-                    scan->nestingDepth++;
-                } else if (byte == ']') {
-                    scan->nestingDepth--;
-                    inRemovedLoop = scan->nestingDepth != 0;
-                }
-                continue;
-            }
-            if (!IsCommand(byte)) continue;
-            if (scan->commandCount == 0) {
-                if (byte == '>' || (byte == '<' && scan->initialCell > 0)) {
-                    scan->initialCell += byte == '>' ? 1 : -1;
-                    scan->skippedCount++;
-                    continue;
-                }
-                if (byte == '[') {
-                    scan->nestingDepth++;
-                    scan->skippedCount++;
-                    inRemovedLoop = true;
-                    continue;
-                }
-            }
-            if (buffer != nullptr) {
-                if (scan->commandCount == capacity) {
-                    // More commands than the first reading found.
-                    return kReadBufferFull;
-                }
-                buffer[scan->commandCount++] = byte;
-                continue;
-            }
-            scan->commandCount++;
-            switch (byte) {
-            case '[':
-                scan->nestingDepth++;
-                break;
-            case ']':
-                if (scan->nestingDepth == 0) return kReadUnmatchedClose;
-                scan->nestingDepth--;
-                break;
-            case '.':
-                scan->outputCount++;
-                break;
-            case ',':
-                scan->inputCount++;
-                break;
-            }
+        size_t i = 0;
+        while (leading && i < length) {
+            if (SkipLeadingByte(block[i], scan, &inRemovedLoop)) i++;
+            else leading = false;
         }
+        if (buffer != nullptr) {
+            if (!StoreCommands(block + i, length - i, scan, buffer, capacity)) return kReadBufferFull;
+            continue;
+        }
+        if (!CountCommands(block + i, length - i, scan)) return kReadUnmatchedClose;
     }
     return ferror(file) ? kReadFailed : kReadDone;
 }
