@@ -1,0 +1,106 @@
+"""tuskard: the running program writes the powers of two, one a line.
+
+Tuskard never ends by itself, so each run reads a number of lines and then
+stops the program from outside; a watchdog stops it as well when the lines
+do not come. The expected lines are computed here with Python's integers.
+"""
+
+import os
+import subprocess
+import tempfile
+import threading
+
+from casetest import compile_c, finish, program
+
+TUSKARD = program("tuskard")
+WATCHDOG_SECONDS = 120
+
+# Makes the tape allocation fail: refuses exactly the tape's 65536 cells
+# of two bytes and leaves every other allocation to the C library.
+FAILING_CALLOC = b"""
+#include <stddef.h>
+void *__libc_calloc(size_t count, size_t size);
+void *calloc(size_t count, size_t size)
+{
+    if (count == 65536 && size == 2)
+        return NULL;
+    return __libc_calloc(count, size);
+}
+"""
+
+
+def first_lines(count, args=(), stdin=subprocess.DEVNULL):
+    """Starts tuskard, reads count lines, stops it; returns the lines read."""
+    process = subprocess.Popen([TUSKARD, *args], stdin=stdin, stdout=subprocess.PIPE)
+    watchdog = threading.Timer(WATCHDOG_SECONDS, process.kill)
+    watchdog.start()
+    lines = []
+    try:
+        while len(lines) < count:
+            line = process.stdout.readline()
+            if not line:
+                break
+            lines.append(line)
+    finally:
+        watchdog.cancel()
+        process.kill()
+        process.wait()
+        process.stdout.close()
+    return lines
+
+
+def powers_problems(lines, count):
+    """Differences between the lines read and 2^0 to 2^(count-1)."""
+    for k, line in enumerate(lines):
+        expected = b"%d\n" % (1 << k)
+        if line != expected:
+            return [f"line {k + 1} is {line[:80]!r}, expected {expected[:80]!r}"]
+    if len(lines) < count:
+        return [f"only {len(lines)} lines before the output stopped"]
+    return []
+
+
+def check_many_lines():
+    count = 5000
+    return powers_problems(first_lines(count), count)
+
+
+def check_ignores_arguments_and_input():
+    # The input pipe stays open and empty: a read would wait for ever.
+    count = 40
+    with subprocess.Popen(["sleep", str(WATCHDOG_SECONDS)], stdout=subprocess.PIPE) as idle:
+        lines = first_lines(count, args=["-x", "file.b"], stdin=idle.stdout)
+        idle.kill()
+    return powers_problems(lines, count)
+
+
+def check_tape_allocation_failure():
+    with tempfile.TemporaryDirectory(prefix="tuskard-") as folder:
+        shim = compile_c(FAILING_CALLOC, folder, "failing_calloc",
+                         flags=("-shared", "-fPIC", "-O1"))
+        done = subprocess.run([TUSKARD], stdin=subprocess.DEVNULL, capture_output=True,
+                              env={**os.environ, "LD_PRELOAD": shim}, timeout=20)
+    expected = (1, b"", b"Error 0001: cannot allocate enough memory (128 KB)\n")
+    actual = (done.returncode, done.stdout[:200], done.stderr)
+    return [] if actual == expected else [f"exit, stdout, stderr: {actual!r}"]
+
+
+def main():
+    checks = [
+        ("first 5000 lines are 2^0 to 2^4999", check_many_lines),
+        ("arguments and open input change nothing", check_ignores_arguments_and_input),
+        ("failed tape allocation gives Error 0001", check_tape_allocation_failure),
+    ]
+    passed = failed = 0
+    for name, check in checks:
+        problems = check()
+        if problems:
+            failed += 1
+            print(f"FAIL {name}\n  " + "\n  ".join(problems))
+        else:
+            passed += 1
+            print(f"ok   {name}")
+    finish(passed, failed)
+
+
+main()
