@@ -50,7 +50,7 @@ so the loop never ends
          [<++>-         fourth unit
           [<--------    fifth unit: the accumulator loses 8
            >>[-]++      the next marker holds 2: a carry into the next pair
-           <-
+           <-           back on the digit cell: one unit counted off
            [<++>-]      sixth to ninth units
           ]
          ]
