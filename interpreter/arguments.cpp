@@ -1,0 +1,94 @@
+// Caskel's command line: the source file name, -d and the dialect options.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "caskel.h"
+
+const char* sourceFileName;
+uint16_t fileNameCount;
+int debugFlag;
+uint16_t reverseFuckFlag;
+uint16_t dialectMode;
+
+static void WriteUsage()
+{
+    printf("Caskel [-d] [-e|-rf|-x|-x3] <file>\n\n");
+    printf("\t<file> - brainfuck source file\n");
+    printf("\t-d     - enable debug mode (shows cell contents when the\n");
+    printf("\t         brainfuck program ends)\n");
+    printf("\t-e     - enable extended mode\n\n");
+    printf("\t-rf    - enable ReverseFuck\n");
+    printf("\t-x     - enable \"Extended brainfuck\" Type I\n");
+    printf("\t-x2    - enable \"Extended brainfuck\" Type II (limited)\n");
+    printf("\t-x3    - enable \"Extended brainfuck\" Type III (limited)\n");
+}
+
+// An argument that is refused as an unknown option. A leading slash marks
+// an option only for the slash forms of the six options, in any letter
+// case; any other argument that begins with a slash is an absolute path.
+static int IsUnknownOption(const char* argument)
+{
+    if (argument[0] == '-')
+        return 1;
+    if (argument[0] != '/')
+        return 0;
+    static const char* const names[] = {"d", "e", "rf", "x", "x2", "x3"};
+    for (const char* name : names)
+        if (strcasecmp(argument + 1, name) == 0)
+            return 1;
+    return 0;
+}
+
+int ParseArguments(int argc, char** argv)
+{
+    if (argc < 2) {
+        WriteUsage();
+        return 0;
+    }
+    sourceFileName = nullptr;
+    debugFlag = 0;
+    for (int i = 1; i < argc; i++) {
+        const char* argument = argv[i];
+        if (strcmp(argument, "-d") == 0) {
+            debugFlag = 1;
+        } else if (strcmp(argument, "-e") == 0) {
+            if (dialectMode != 0) {
+                printf("Invalid combination of extended modes: '%s'\n", argument);
+                return 0;
+            }
+            dialectMode = 1;
+        } else if (strcmp(argument, "-rf") == 0 || strcmp(argument, "-x") == 0 ||
+                   strcmp(argument, "-x2") == 0 || strcmp(argument, "-x3") == 0) {
+            if (reverseFuckFlag || dialectMode != 0) {
+                if (dialectMode != 0)
+                    printf("Invalid combination of extended mode and language derivate: '%s'\n",
+                           argument);
+                if (reverseFuckFlag)
+                    printf("Invalid combination of language derivates: '%s'\n", argument);
+                return 0;
+            }
+            if (argument[1] == 'r')
+                reverseFuckFlag = 1;
+            else if (argument[2] == '\0')
+                dialectMode = 2;
+            else
+                dialectMode = argument[2] == '2' ? 3 : 4;
+        } else if (IsUnknownOption(argument)) {
+            printf("Unknown option: '%s'\n", argument);
+            return 0;
+        } else {
+            if (fileNameCount != 0) {
+                printf("Invalid number of filenames: '%s'\n", argument);
+                return 0;
+            }
+            sourceFileName = argument;
+            fileNameCount = 1;
+        }
+    }
+    if (sourceFileName == nullptr) {
+        printf("No source filename given.\n");
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,42 @@
+// Caskel, the Brainfuck interpreter: the settings and the run state that
+// its parts share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Settings filled by ParseArguments.
+extern const char* sourceFileName;
+extern uint16_t fileNameCount;
+extern int debugFlag;
+extern uint16_t reverseFuckFlag;
+extern uint16_t dialectMode;  // 0 plain, 1 extended mode, 2 to 4 Types I to III
+
+// Run state.
+extern unsigned char* text;
+extern uint32_t textLength;
+extern unsigned char* tape;
+extern size_t tapeSize;
+extern uint32_t cellIndex;
+extern uint32_t highestCell;
+extern unsigned char storageCell;
+
+const size_t TAPE_STEP = 2048;
+const int LOOP_LIMIT = 32;
+
+// Reads the command line; 1 when the run may start, 0 after a refusal.
+int ParseArguments(int argc, char** argv);
+
+// Writes the cells from 0 to the highest cell.
+void DumpCells();
+
+// Grows the tape in steps of TAPE_STEP cells until it holds cell `index`;
+// 0 when the memory runs out.
+int GrowTape(size_t index);
+
+// Runs the loaded text; 0 when the memory ran out during the run.
+int RunText();
+
+// Reads console keys, echoed to the terminal, until a digit comes; returns
+// its value 0 to 9, or -1 when there is no console to read.
+int ReadConsoleDigit();

@@ -1,0 +1,33 @@
+// The cell dump: cells 0 to the highest cell, four to a line.
+#include <cstdio>
+
+#include "caskel.h"
+
+// Standard output is unbuffered, so the dump is gathered in this block and
+// written a block at a time rather than entry by entry.
+static char dumpBlock[65536];
+static size_t dumpUsed;
+
+static void FlushDump()
+{
+    fwrite(dumpBlock, 1, dumpUsed, stdout);
+    dumpUsed = 0;
+}
+
+void DumpCells()
+{
+    const size_t longestEntry = 64;
+    for (size_t i = 0; i <= highestCell; i++) {
+        if (dumpUsed > sizeof dumpBlock - longestEntry)
+            FlushDump();
+        char* end = dumpBlock + dumpUsed;
+        if (i % 4 == 0)
+            *end++ = '\n';
+        if (i == 0 && dialectMode > 1)
+            end += sprintf(end, "Storage: %03d ###\n", storageCell);
+        end += sprintf(end, "% 4d: %03d ### ", int(i), tape[i]);
+        dumpUsed = end - dumpBlock;
+    }
+    dumpBlock[dumpUsed++] = '\n';
+    FlushDump();
+}

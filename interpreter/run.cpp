@@ -1,0 +1,599 @@
+// The command loop of Caskel.
+//
+// Before the run, the loaded text is decoded once into one step per text
+// position: the step that the command loop carries out when it arrives at
+// that position. A step folds a run of commands into one (a row of `+`, a
+// row of `>` with the additions behind it, the loops `[-]`, `[>]` and
+// `[->+<]`) and says at which position the loop goes on. Every position has
+// its own step because the forward scan, a comment line, a conditional
+// block or a data byte may send the run to any byte of the text.
+//
+// The folded steps keep every visible effect of the commands they stand
+// for: the loop stack and its limit, the forward scan (a skipped loop goes
+// on behind the `]` that counting every bracket byte finds), the positions
+// of the run-time errors, the tape growth and the highest cell.
+#include <cstdio>
+#include <cstdlib>
+
+#include "caskel.h"
+
+enum Op : uint8_t {
+    NOP,         // trailing comments
+    ADD,         // adds `amount`
+    RIGHT,       // moves `count` cells right, then adds `amount`
+    LEFT,        // moves `count` cells left, then adds `amount`
+    OUTPUT,
+    INPUT,
+    OPEN,        // `[`; `jump` is the position behind its matching `]`
+    CLOSE,       // `]`
+    CLEAR,       // `[` of `[-]`
+    MULTIPLY,    // `[` of `[->+<]`; `count` indexes multiplyLoops
+    SCAN_RIGHT,  // `[` of `[>]`
+    SCAN_LEFT,   // `[` of `[<]`
+    STOP,
+    RANDOM,
+    ZERO,
+    TO_CELL_ZERO,
+    WRITE_NUMBER,
+    BLOCK,       // conditional block; `jump` is the position behind its `:`
+    BREAK_PROMPT,
+    STORE,
+    FETCH,
+    SHIFT_RIGHT,
+    SHIFT_LEFT,
+    COMPLEMENT,
+    XOR_STORAGE,
+    AND_STORAGE,
+    OR_STORAGE,
+    SUBTRACT_STORAGE,
+    MULTIPLY_STORAGE,
+    ADD_STORAGE,
+    DIVIDE_STORAGE,
+    DIGIT_KEY,
+    NEXT_BYTE,   // stores `amount`, the byte behind the `'`
+    NEXT_BYTE_MISSING,
+    // Meanings of bytes that the decoder resolves and never stores.
+    COMMENT,
+    COMMENT_LINE,
+};
+
+struct Step {
+    uint8_t op;
+    uint8_t amount;
+    uint8_t jumped;     // reached over a comment line: never merged with the commands before it
+    uint32_t count;
+    uint32_t position;  // of the command, for run-time errors
+    uint32_t next;      // where the run goes on
+    uint32_t jump;
+};
+
+// One cell that a multiplication loop changes: cell + offset gets
+// factor times the loop count.
+struct Term {
+    int32_t offset;
+    uint8_t factor;
+};
+
+struct MultiplyLoop {
+    int32_t lowestOffset;   // the body reaches cell + lowestOffset ...
+    int32_t highestOffset;  // ... to cell + highestOffset
+    uint8_t originStep;     // 255 counts the loop cell down, 1 counts it up
+    uint32_t firstTerm;
+    uint32_t termCount;
+};
+
+static const uint32_t NO_MATCH = UINT32_MAX;
+static const int LONGEST_FOLDED_BODY = 16;
+
+static Step* steps;
+static MultiplyLoop* multiplyLoops;
+static size_t multiplyLoopCount;
+static size_t multiplyLoopCapacity;
+static Term* terms;
+static size_t termCount;
+static size_t termCapacity;
+
+// What each byte means in the current dialect.
+static uint8_t meaning[256];
+
+static void SetMeanings()
+{
+    for (int b = 0; b < 256; b++)
+        meaning[b] = COMMENT;
+    meaning['+'] = ADD;
+    meaning['-'] = ADD;
+    meaning['>'] = RIGHT;
+    meaning['<'] = LEFT;
+    meaning['.'] = OUTPUT;
+    meaning[','] = INPUT;
+    meaning['['] = OPEN;
+    meaning[']'] = CLOSE;
+    if (dialectMode != 0)
+        meaning['@'] = STOP;
+    if (dialectMode == 1) {
+        meaning['~'] = RANDOM;
+        meaning['|'] = ZERO;
+        meaning['#'] = COMMENT_LINE;
+        meaning['_'] = TO_CELL_ZERO;
+        meaning['%'] = WRITE_NUMBER;
+        meaning['/'] = BLOCK;
+        meaning['?'] = BREAK_PROMPT;
+    }
+    if (dialectMode >= 2) {
+        meaning['$'] = STORE;
+        meaning['!'] = FETCH;
+        meaning['}'] = SHIFT_RIGHT;
+        meaning['{'] = SHIFT_LEFT;
+        meaning['~'] = COMPLEMENT;
+        meaning['^'] = XOR_STORAGE;
+        meaning['&'] = AND_STORAGE;
+        meaning['|'] = OR_STORAGE;
+    }
+    if (dialectMode >= 3) {
+        meaning['_'] = SUBTRACT_STORAGE;
+        meaning['*'] = MULTIPLY_STORAGE;
+        meaning['='] = ADD_STORAGE;
+        meaning['/'] = DIVIDE_STORAGE;
+    }
+    if (dialectMode == 4) {
+        meaning['#'] = COMMENT_LINE;
+        meaning[':'] = WRITE_NUMBER;
+        meaning[';'] = DIGIT_KEY;
+        meaning['\''] = NEXT_BYTE;
+    }
+}
+
+// Makes room for one more entry in a growing array; 0 when memory runs out.
+static int Reserve(void** array, size_t* capacity, size_t used, size_t entrySize)
+{
+    if (used < *capacity)
+        return 1;
+    size_t grown = *capacity ? *capacity * 2 : 64;
+    void* block = realloc(*array, grown * entrySize);
+    if (block == nullptr)
+        return 0;
+    *array = block;
+    *capacity = grown;
+    return 1;
+}
+
+// Adds `amount` to the term of `offset` in the terms from `first` on.
+static int AddToTerm(size_t first, int32_t offset, uint8_t amount)
+{
+    for (size_t i = first; i < termCount; i++)
+        if (terms[i].offset == offset) {
+            terms[i].factor += amount;
+            return 1;
+        }
+    if (!Reserve(reinterpret_cast<void**>(&terms), &termCapacity, termCount, sizeof(Term)))
+        return 0;
+    terms[termCount++] = {offset, amount};
+    return 1;
+}
+
+// Turns the `[` step `open` into one of the folded loops when its body, the
+// steps from `body` on, is a short run of additions and moves up to a `]`.
+// 0 when memory runs out.
+static int FoldLoop(Step& open, uint32_t body)
+{
+    size_t first = termCount;
+    int32_t offset = 0, lowest = 0, highest = 0;
+    int bodySteps = 0;
+    uint32_t at = body;
+    while (at < textLength && bodySteps < LONGEST_FOLDED_BODY) {
+        const Step& step = steps[at];
+        if (step.op == RIGHT) {
+            offset += step.count;
+            if (offset > highest)
+                highest = offset;
+        } else if (step.op == LEFT) {
+            offset -= step.count;
+            if (offset < lowest)
+                lowest = offset;
+        } else if (step.op != ADD) {
+            break;
+        }
+        if (!AddToTerm(first, offset, step.amount))
+            return 0;
+        bodySteps++;
+        at = step.next;
+    }
+
+    if (at >= textLength || steps[at].op != CLOSE || bodySteps == 0) {
+        termCount = first;
+        return 1;
+    }
+    uint8_t originStep = 0;
+    int othersChange = 0;
+    for (size_t i = first; i < termCount; i++) {
+        if (terms[i].offset == 0)
+            originStep = terms[i].factor;
+        else if (terms[i].factor != 0)
+            othersChange = 1;
+    }
+    const Step& bodyStep = steps[body];
+    if (bodySteps == 1 && bodyStep.op == ADD && bodyStep.amount % 2 == 1) {
+        open.op = CLEAR;  // an odd step always reaches 0
+    } else if (bodySteps == 1 && bodyStep.op != ADD && bodyStep.amount == 0) {
+        open.op = bodyStep.op == RIGHT ? SCAN_RIGHT : SCAN_LEFT;
+        open.count = bodyStep.count;
+    } else if (offset == 0 && othersChange && (originStep == 1 || originStep == 255)) {
+        if (!Reserve(reinterpret_cast<void**>(&multiplyLoops), &multiplyLoopCapacity,
+                     multiplyLoopCount, sizeof(MultiplyLoop)))
+            return 0;
+        multiplyLoops[multiplyLoopCount] = {lowest, highest, originStep, uint32_t(first),
+                                            uint32_t(termCount - first)};
+        open.op = MULTIPLY;
+        open.count = multiplyLoopCount++;
+    }
+    if (open.op != MULTIPLY)
+        termCount = first;  // the terms serve only a multiplication
+    if (open.op != OPEN)
+        open.next = steps[at].next;
+    return 1;
+}
+
+// Decodes the text, from its last byte to its first, into the steps; 0
+// when memory runs out.
+static int DecodeText()
+{
+    steps = static_cast<Step*>(malloc(sizeof(Step) * textLength));
+    uint32_t* openLoopEnds = static_cast<uint32_t*>(malloc(sizeof(uint32_t) * textLength));
+    if (steps == nullptr || openLoopEnds == nullptr) {
+        free(openLoopEnds);
+        return 0;
+    }
+    SetMeanings();
+
+    // `]` bytes not yet matched by a `[` behind the position, nearest on top:
+    // the forward scan of a `[` stops at the nearest of them.
+    uint32_t unmatchedEnds = 0;
+    uint32_t nextColon = NO_MATCH;
+    uint32_t lineBreakRunLast = NO_MATCH;  // last byte of the nearest run of CR and LF
+    int decoded = 1;
+    for (uint32_t q = textLength; q-- > 0 && decoded;) {
+        unsigned char byte = text[q];
+        const Step* following = q + 1 < textLength ? &steps[q + 1] : nullptr;
+        int mergeable = following != nullptr && !following->jumped;
+        Step step = {uint8_t(meaning[byte]), 0, 0, 0, q, q + 1, NO_MATCH};
+        switch (step.op) {
+        case COMMENT:
+            if (following != nullptr)
+                step = *following;
+            else
+                step.op = NOP;
+            break;
+        case COMMENT_LINE: {
+            uint32_t end = lineBreakRunLast == NO_MATCH ? textLength : lineBreakRunLast + 1;
+            if (end < textLength) {
+                step = steps[end];
+                step.jumped = 1;
+            } else {
+                step.op = NOP;
+                step.next = textLength;
+            }
+            break;
+        }
+        case ADD:
+            step.amount = byte == '+' ? 1 : 255;
+            if (mergeable && following->op == ADD) {
+                step.amount += following->amount;
+                step.next = following->next;
+            }
+            break;
+        case RIGHT:
+        case LEFT:
+            step.count = 1;
+            if (mergeable && following->op == step.op) {
+                step.count += following->count;
+                step.amount = following->amount;
+                step.next = following->next;
+            } else if (mergeable && following->op == ADD) {
+                step.amount = following->amount;
+                step.next = following->next;
+            }
+            break;
+        case OPEN:
+            if (unmatchedEnds > 0)
+                step.jump = openLoopEnds[--unmatchedEnds] + 1;
+            if (following != nullptr)
+                decoded = FoldLoop(step, q + 1);
+            break;
+        case CLOSE:
+            openLoopEnds[unmatchedEnds++] = q;
+            break;
+        case BLOCK:
+            if (nextColon != NO_MATCH)
+                step.jump = nextColon + 1;
+            break;
+        case NEXT_BYTE:
+            if (q + 1 < textLength) {
+                step.amount = text[q + 1];
+                step.next = q + 2;
+            } else {
+                step.op = NEXT_BYTE_MISSING;
+            }
+            break;
+        }
+        steps[q] = step;
+
+        if (byte == ':')
+            nextColon = q;
+        if (byte == '\r' || byte == '\n') {
+            if (q + 1 >= textLength || (text[q + 1] != '\r' && text[q + 1] != '\n'))
+                lineBreakRunLast = q;
+        }
+    }
+    free(openLoopEnds);
+    return decoded;
+}
+
+static void RuntimeError(unsigned long position, const char* what)
+{
+    printf("Runtime error (%lu): %s", position, what);
+}
+
+// The `<` of a row that fails at cell 0, after `cellsMoved` of them passed.
+static uint32_t FailingLeftPosition(const Step& step, uint32_t cellsMoved)
+{
+    uint32_t at = step.position;
+    for (;; at++)
+        if (text[at] == '<') {
+            if (cellsMoved == 0)
+                return at;
+            cellsMoved--;
+        }
+}
+
+int RunText()
+{
+    if (textLength == 0)
+        return 1;
+    if (!DecodeText())
+        return 0;
+
+    const char* noMatchingEnd = reverseFuckFlag ? "no matching '['\n" : "no matching ']'\n";
+    const char* noMatchingStart = reverseFuckFlag ? "no matching ']'\n" : "no matching '['\n";
+    const char* leftOfCellZero = "cell index out of range (<0)\n";
+    const uint32_t stopped = textLength;  // a position that ends the command loop
+
+    unsigned char* cells = tape;
+    size_t size = tapeSize;
+    uint32_t p = 0;
+    uint32_t highest = 0;
+    uint32_t loopStack[LOOP_LIMIT];  // positions behind the entered `[`
+    int loopDepth = 0;
+    int memoryLeft = 1;
+
+    uint32_t at = 0;
+    while (at < textLength) {
+        const Step& step = steps[at];
+        at = step.next;
+        switch (step.op) {
+        case NOP:
+            break;
+        case ADD:
+            cells[p] += step.amount;
+            break;
+        case RIGHT:
+            p += step.count;
+            if (p >= size) {
+                if (!GrowTape(p)) {
+                    memoryLeft = 0;
+                    at = stopped;
+                    break;
+                }
+                cells = tape;
+                size = tapeSize;
+            }
+            if (p > highest)
+                highest = p;
+            cells[p] += step.amount;
+            break;
+        case LEFT:
+            if (p < step.count) {
+                RuntimeError(FailingLeftPosition(step, p), leftOfCellZero);
+                p = 0;
+                at = stopped;
+                break;
+            }
+            p -= step.count;
+            cells[p] += step.amount;
+            break;
+        case OUTPUT:
+            putchar(cells[p]);
+            break;
+        case INPUT:
+            cells[p] = static_cast<unsigned char>(getchar());
+            break;
+        case CLOSE:
+            if (loopDepth == 0) {
+                RuntimeError(step.position, noMatchingStart);
+                at = stopped;
+            } else if (cells[p] != 0) {
+                at = loopStack[loopDepth - 1];
+            } else {
+                loopDepth--;
+            }
+            break;
+        case OPEN:
+        case CLEAR:
+        case MULTIPLY:
+        case SCAN_RIGHT:
+        case SCAN_LEFT:
+            if (cells[p] == 0) {
+                if (step.jump == NO_MATCH) {
+                    RuntimeError(textLength, noMatchingEnd);
+                    at = stopped;
+                } else {
+                    at = step.jump;
+                }
+                break;
+            }
+            if (loopDepth == LOOP_LIMIT) {
+                printf("Runtime error (%lu): loop limit exceeded (%d)\n",
+                       static_cast<unsigned long>(step.position), LOOP_LIMIT);
+                at = stopped;
+                break;
+            }
+            if (step.op == CLEAR) {
+                cells[p] = 0;
+            } else if (step.op == MULTIPLY &&
+                       p >= uint32_t(-multiplyLoops[step.count].lowestOffset)) {
+                const MultiplyLoop& loop = multiplyLoops[step.count];
+                size_t reach = size_t(p) + loop.highestOffset;
+                if (reach >= size) {
+                    if (!GrowTape(reach)) {
+                        memoryLeft = 0;
+                        at = stopped;
+                        break;
+                    }
+                    cells = tape;
+                    size = tapeSize;
+                }
+                if (reach > highest)
+                    highest = reach;
+                unsigned char passes = loop.originStep == 255 ? cells[p] : 256 - cells[p];
+                for (uint32_t i = 0; i < loop.termCount; i++) {
+                    const Term& term = terms[loop.firstTerm + i];
+                    cells[p + term.offset] += static_cast<unsigned char>(term.factor * passes);
+                }
+                cells[p] = 0;
+            } else if (step.op == SCAN_RIGHT) {
+                do {
+                    p += step.count;
+                    if (p >= size) {
+                        if (!GrowTape(p)) {
+                            memoryLeft = 0;
+                            at = stopped;
+                            break;
+                        }
+                        cells = tape;
+                        size = tapeSize;
+                    }
+                    if (p > highest)
+                        highest = p;
+                } while (cells[p] != 0);
+            } else if (step.op == SCAN_LEFT) {
+                do {
+                    if (p < step.count) {
+                        RuntimeError(FailingLeftPosition(steps[step.position + 1], p),
+                                     leftOfCellZero);
+                        p = 0;
+                        at = stopped;
+                        break;
+                    }
+                    p -= step.count;
+                } while (cells[p] != 0);
+            } else {
+                // An open loop, or a multiplication whose body would leave
+                // the tape on the left: the body runs command by command.
+                loopStack[loopDepth++] = step.position + 1;
+                at = step.position + 1;
+            }
+            break;
+        case STOP:
+            at = stopped;
+            break;
+        case RANDOM:
+            cells[p] = rand() % 256;
+            break;
+        case ZERO:
+            cells[p] = 0;
+            break;
+        case TO_CELL_ZERO:
+            p = 0;
+            break;
+        case WRITE_NUMBER:
+            printf("%d", cells[p]);
+            break;
+        case BLOCK:
+            if (cells[p] != 0) {
+                if (step.jump == NO_MATCH) {
+                    RuntimeError(textLength, "no matching ':'\n");
+                    at = stopped;
+                } else {
+                    at = step.jump;
+                }
+            }
+            break;
+        case BREAK_PROMPT:
+            cellIndex = p;
+            highestCell = highest;
+            printf("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
+            DumpCells();
+            printf("Current cell: %d\n", int(p));
+            printf("Enter to continue, 'q'+Enter to interrupt: ");
+            if ((getchar() & 0xFF) == 'q') {
+                printf("Interrupted.\n");
+                at = stopped;
+            }
+            break;
+        case STORE:
+            storageCell = cells[p];
+            break;
+        case FETCH:
+            cells[p] = storageCell;
+            break;
+        case SHIFT_RIGHT:
+            cells[p] >>= 1;
+            break;
+        case SHIFT_LEFT:
+            cells[p] <<= 1;
+            break;
+        case COMPLEMENT:
+            cells[p] = ~cells[p];
+            break;
+        case XOR_STORAGE:
+            cells[p] ^= storageCell;
+            break;
+        case AND_STORAGE:
+            cells[p] &= storageCell;
+            break;
+        case OR_STORAGE:
+            cells[p] |= storageCell;
+            break;
+        case SUBTRACT_STORAGE:
+            cells[p] -= storageCell;
+            break;
+        case MULTIPLY_STORAGE:
+            cells[p] *= storageCell;
+            break;
+        case ADD_STORAGE:
+            cells[p] += storageCell;
+            break;
+        case DIVIDE_STORAGE:
+            if (storageCell == 0) {
+                RuntimeError(step.position, "division by zero\n");
+                at = stopped;
+            } else {
+                cells[p] /= storageCell;
+            }
+            break;
+        case DIGIT_KEY: {
+            int digit = ReadConsoleDigit();
+            if (digit < 0) {
+                RuntimeError(step.position, "no console to read a key from\n");
+                at = stopped;
+            } else {
+                cells[p] = digit;
+            }
+            break;
+        }
+        case NEXT_BYTE:
+            cells[p] = step.amount;
+            break;
+        case NEXT_BYTE_MISSING:
+            RuntimeError(step.position, "no character following a '\n");
+            at = stopped;
+            break;
+        }
+    }
+
+    cellIndex = p;
+    highestCell = highest;
+    free(steps);
+    free(multiplyLoops);
+    free(terms);
+    return memoryLeft;
+}
