@@ -8,6 +8,7 @@ command -v g++     >/dev/null 2>&1 || need+=(g++)
 command -v gcc     >/dev/null 2>&1 || need+=(gcc)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 command -v ninja   >/dev/null 2>&1 || need+=(ninja-build)
+command -v tcc     >/dev/null 2>&1 || need+=(tcc)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing missing packages: ${need[*]}"

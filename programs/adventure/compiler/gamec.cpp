@@ -323,7 +323,7 @@ struct Parser {
     {
         std::string key = std::filesystem::path(path).lexically_normal().string();
         if (std::find(openFiles.begin(), openFiles.end(), key) != openFiles.end())
-            fail(*from, "\"" + path + "\" includes itself");
+            fail(*from, "include cycle: \"" + path + "\" is already being read");
         openFiles.push_back(key);
         Source source = load(path, from);
         size_t index = 0;
@@ -530,7 +530,7 @@ struct Holder {
     std::string kind;
     std::string name;
     Place place;
-    bool fixed;
+    size_t order;      // order of declaration, for the blame of a clash
 };
 
 struct Statistics {
@@ -556,7 +556,7 @@ struct Generator {
         nextCell += size;
         if (nextCell - 1 > LAST_CELL)
             fail(place, "no cell left for " + name);
-        holders.push_back({first, size, kind, name, place, false});
+        holders.push_back({first, size, kind, name, place, holders.size()});
         return first;
     }
 
@@ -565,7 +565,7 @@ struct Generator {
     {
         if (first < FIRST_FREE_CELL || first + size - 1 > LAST_CELL)
             fail(place, name + " would lie outside the cells 14 to 65535");
-        holders.push_back({first, size, kind, name, place, true});
+        holders.push_back({first, size, kind, name, place, holders.size()});
     }
 
     // ---- groups and labels
@@ -945,8 +945,8 @@ struct Generator {
             const Holder& a = sorted[i - 1];
             const Holder& b = sorted[i];
             if (b.first < a.first + a.size) {
-                const Holder& blame = b.fixed || !a.fixed ? b : a;
-                const Holder& other = &blame == &b ? a : b;
+                const Holder& blame = b.order > a.order ? b : a;
+                const Holder& other = b.order > a.order ? a : b;
                 fail(blame.place, "cell " + std::to_string(std::max(a.first, b.first)) + " of " +
                                       blame.name + " is also a cell of " + other.name);
             }

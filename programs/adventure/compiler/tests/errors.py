@@ -1,0 +1,75 @@
+"""Errors in game programs: one "file:line: message" line on standard
+error, exit code 1, nothing written."""
+
+import os
+
+from casetest import Case, run_cases
+
+USAGE = "Usage: gamec [-o OUT.b] [--map FILE] [--stats FILE] MAIN.game\n"
+
+
+def error(name, program, message, files=None):
+    all_files = {"main.game": program, **(files or {})}
+    return Case(name, args=["main.game"], files=all_files, exit=1, stderr=message + "\n")
+
+
+cases = [
+    Case("no source file", exit=2, stderr=USAGE),
+    Case("unknown option", args=["-x", "main.game"], exit=2, stderr=USAGE),
+    Case("missing main file", args=["gone.game"], exit=1,
+         stderr='gamec: cannot open "gone.game"\n'),
+    error("undeclared variable", 'x = 1\n', "main.game:1: unknown variable x"),
+    error("undeclared array", 'var k\nk = a[1]\n', "main.game:2: unknown array a"),
+    error("array used as a variable", 'array a\na = 1\n',
+          "main.game:2: a is an array, not a variable"),
+    error("label used as a variable", 'var x\nl:\nx = l\ngoto l\n',
+          "main.game:3: l is a label, not a variable"),
+    error("variable used as a label", 'var x\ngoto x\n', "main.game:2: x is not a label"),
+    error("declared twice", 'var a\narray a\n', "main.game:2: a is already declared or used"),
+    error("constant above 121", 'var x\nx = 122\n',
+          "main.game:2: constant 122 is out of the range 0 to 121"),
+    error("character constant above 121", "var x\nx = 'z'\n",
+          "main.game:2: constant 122 is out of the range 0 to 121"),
+    error("label without a jump", 'println "a"\nhere:\n', "main.game:2: label here has no jump"),
+    error("second jump to a label", 'a:\ngoto a\ngoto a\n',
+          "main.game:3: label a already has a jump (a label has exactly one)"),
+    error("label never placed", 'goto nowhere\n', "main.game:1: label nowhere is never placed"),
+    error("label placed twice", 'a:\na:\ngoto a\n', "main.game:2: label a is placed twice"),
+    error("declared label never placed", 'label late at 700\n',
+          "main.game:1: label late is never placed"),
+    error("tab in a text", 'print "a\tb"\n', "main.game:1: character 9 is not allowed in a text"),
+    error("empty text", 'print ""\n', "main.game:1: empty text"),
+    error("open text", 'print "abc\n', 'main.game:1: missing closing " of a text'),
+    error("if not closed", 'if 1 then\nprintln "x"\n', "main.game:1: 'if' is not closed in this file"),
+    error("endif alone", 'endif\n', "main.game:1: 'endif' without its opening statement"),
+    error("repeat closed by endif", 'repeat\nendif\n',
+          "main.game:2: expected 'until', found 'endif'"),
+    error("if without then", 'if 1\n', "main.game:1: expected 'then', found the end of the line"),
+    error("text after a statement", 'println "x" y\n', "main.game:1: unexpected 'y'"),
+    error("chained comparison", 'var x\nx = 1 < 2 < 3\n',
+          "main.game:2: comparisons cannot be chained; use parentheses"),
+    error("not inside an expression", 'var x\nx = 1 + (not x)\n',
+          "main.game:2: 'not' may stand only at the head of an expression"),
+    error("not after an operator", 'var x\nx = 1 or not x\n',
+          "main.game:2: 'not' may stand only at the head of an expression"),
+    error("six stack levels", 'var a\na = a + (a + (a + (a + (a + a))))\n',
+          "main.game:2: expression needs more than five stack levels"),
+    error("placed cell below 14", 'var a at 5\n', "main.game:1: a would lie outside the cells 14 to 65535"),
+    error("placed array beyond the tape", 'array a at 65530\n',
+          "main.game:1: a would lie outside the cells 14 to 65535"),
+    error("running count reaches a placed cell", 'var p at 15\nvar a\nvar b\n',
+          "main.game:3: cell 15 of b is also a cell of p"),
+    error("placed array over a placed variable", 'var a at 700\narray b at 699\n',
+          "main.game:2: cell 700 of b is also a cell of a"),
+    error("include of a missing file", 'include "gone.game"\n',
+          'main.game:1: cannot open "gone.game"'),
+    error("error inside an included file", 'println "a"\ninclude "sub/h.game"\n',
+          "sub/h.game:2: unknown variable y", {"sub/h.game": 'println "b"\ny = 2\n'}),
+    error("include cycle", 'include "a.game"\n',
+          'a.game:1: include cycle: "main.game" is already being read',
+          {"a.game": 'include "main.game"\n'}),
+    error("block across files", 'include "a.game"\nendif\n',
+          "a.game:1: 'if' is not closed in this file", {"a.game": 'if 1 then\n'}),
+]
+
+run_cases(os.environ["GAMEC"], cases)
