@@ -1,0 +1,26 @@
+"""Shorthands for Caskel's table tests: a case runs one source file, p.b."""
+
+from casetest import Case
+
+
+def source_case(name, source, options=(), stdin=b"", stdout=b"", exit=0):
+    """A case that runs `source` as p.b with the given options before it."""
+    return Case(name, args=[*options, "p.b"], files={"p.b": source},
+                stdin=stdin, stdout=stdout, exit=exit)
+
+
+def entry(index, value):
+    """One entry of the cell dump."""
+    return "% 4d: %03d ### " % (index, value)
+
+
+def dump(values, storage=None):
+    """The cell dump of cells 0, 1, ... holding `values`."""
+    text = ""
+    for index, value in enumerate(values):
+        if index % 4 == 0:
+            text += "\n"
+        if index == 0 and storage is not None:
+            text += "Storage: %03d ###\n" % storage
+        text += entry(index, value)
+    return text + "\n"
