@@ -17,7 +17,6 @@ extern unsigned char* text;
 extern uint32_t textLength;
 extern unsigned char* tape;
 extern size_t tapeSize;
-extern uint32_t cellIndex;
 extern uint32_t highestCell;
 extern unsigned char storageCell;
 

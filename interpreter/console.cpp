@@ -11,32 +11,45 @@
 
 static int consoleFd = -1;
 static termios savedSettings;
+static termios keySettings;
 
-static const int endingSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-static struct sigaction savedActions[sizeof endingSignals / sizeof endingSignals[0]];
+static const int caughtSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+const size_t CAUGHT_SIGNAL_COUNT = sizeof caughtSignals / sizeof caughtSignals[0];
+static struct sigaction savedActions[CAUGHT_SIGNAL_COUNT];
 
-// A signal that ends the process while a key is awaited must not leave the
-// terminal without line editing: restore it, then end as the signal would.
-static void RestoreAndEnd(int signalNumber)
+// A signal that ends or suspends the process while a key is awaited must
+// not leave the terminal without line editing and echo: restore it, then
+// let the signal act as it would. After a suspension the key read goes on,
+// so the key settings come back when the process is continued.
+static void RestoreAndPass(int signalNumber)
 {
     tcsetattr(consoleFd, TCSANOW, &savedSettings);
+    struct sigaction own;
+    sigaction(signalNumber, nullptr, &own);
     signal(signalNumber, SIG_DFL);
+    sigset_t thisSignal;
+    sigemptyset(&thisSignal);
+    sigaddset(&thisSignal, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &thisSignal, nullptr);
     raise(signalNumber);
+    // Only a suspension comes back here.
+    sigaction(signalNumber, &own, nullptr);
+    tcsetattr(consoleFd, TCSANOW, &keySettings);
 }
 
-static void CatchEndingSignals()
+static void CatchSignals()
 {
     struct sigaction action = {};
-    action.sa_handler = RestoreAndEnd;
+    action.sa_handler = RestoreAndPass;
     sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < sizeof endingSignals / sizeof endingSignals[0]; i++)
-        sigaction(endingSignals[i], &action, &savedActions[i]);
+    for (size_t i = 0; i < CAUGHT_SIGNAL_COUNT; i++)
+        sigaction(caughtSignals[i], &action, &savedActions[i]);
 }
 
-static void ReleaseEndingSignals()
+static void ReleaseSignals()
 {
-    for (size_t i = 0; i < sizeof endingSignals / sizeof endingSignals[0]; i++)
-        sigaction(endingSignals[i], &savedActions[i], nullptr);
+    for (size_t i = 0; i < CAUGHT_SIGNAL_COUNT; i++)
+        sigaction(caughtSignals[i], &savedActions[i], nullptr);
 }
 
 int ReadConsoleDigit()
@@ -48,11 +61,11 @@ int ReadConsoleDigit()
         close(consoleFd);
         return -1;
     }
-    termios keySettings = savedSettings;
+    keySettings = savedSettings;
     keySettings.c_lflag &= ~(ICANON | ECHO);
     keySettings.c_cc[VMIN] = 1;
     keySettings.c_cc[VTIME] = 0;
-    CatchEndingSignals();
+    CatchSignals();
     tcsetattr(consoleFd, TCSANOW, &keySettings);
 
     int32_t lastKey = 0;
@@ -72,7 +85,7 @@ int ReadConsoleDigit()
     }
 
     tcsetattr(consoleFd, TCSANOW, &savedSettings);
-    ReleaseEndingSignals();
+    ReleaseSignals();
     close(consoleFd);
     consoleFd = -1;
     return digit;

@@ -12,7 +12,6 @@ unsigned char* text;
 uint32_t textLength;
 unsigned char* tape;
 size_t tapeSize;
-uint32_t cellIndex;
 uint32_t highestCell;
 unsigned char storageCell;
 
@@ -84,6 +83,8 @@ int GrowTape(size_t index)
     size_t newSize = tapeSize;
     while (newSize <= index)
         newSize += TAPE_STEP;
+    if (newSize > UINT32_MAX)
+        return 0;  // the tape size is a 32-bit number
     unsigned char* grown = static_cast<unsigned char*>(realloc(tape, newSize));
     if (grown == nullptr)
         return 0;

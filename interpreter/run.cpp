@@ -345,12 +345,21 @@ static uint32_t FailingLeftPosition(const Step& step, uint32_t cellsMoved)
         }
 }
 
+static void FreeSteps()
+{
+    free(steps);
+    free(multiplyLoops);
+    free(terms);
+}
+
 int RunText()
 {
     if (textLength == 0)
         return 1;
-    if (!DecodeText())
+    if (!DecodeText()) {
+        FreeSteps();
         return 0;
+    }
 
     const char* noMatchingEnd = reverseFuckFlag ? "no matching '['\n" : "no matching ']'\n";
     const char* noMatchingStart = reverseFuckFlag ? "no matching ']'\n" : "no matching '['\n";
@@ -359,8 +368,10 @@ int RunText()
 
     unsigned char* cells = tape;
     size_t size = tapeSize;
-    uint32_t p = 0;
-    uint32_t highest = 0;
+    // Wide enough that a move past the last cell that a 32-bit tape size
+    // allows cannot wrap around to cell 0.
+    size_t p = 0;
+    size_t highest = 0;
     uint32_t loopStack[LOOP_LIMIT];  // positions behind the entered `[`
     int loopDepth = 0;
     int memoryLeft = 1;
@@ -518,7 +529,6 @@ int RunText()
             }
             break;
         case BREAK_PROMPT:
-            cellIndex = p;
             highestCell = highest;
             printf("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
             DumpCells();
@@ -590,10 +600,7 @@ int RunText()
         }
     }
 
-    cellIndex = p;
     highestCell = highest;
-    free(steps);
-    free(multiplyLoops);
-    free(terms);
+    FreeSteps();
     return memoryLeft;
 }
