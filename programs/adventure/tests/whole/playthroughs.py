@@ -1,0 +1,102 @@
+"""Whole games of Marrowvale: a winning game in each variant up to the
+hidden extra text, and a game won with 99 points whose egg is refused."""
+
+import re
+
+from transcript import replies, run_checks, transcript
+from walkthrough import (APPROVAL, CAVE, LONG_HOME, LONG_OUTSIDE, LONG_WIN,
+                         SHORT_WIN)
+
+EGG = "*"
+
+ACHIEVEMENTS = {
+    "compass": "  Finding a sure way to navigate. (5 points)\n",
+    "urn": "  Filling the urn with pond water. (5 points)\n",
+    "fuel": "  Finding a source of fuel for the lamp. (10 points)\n",
+    "light": "  Lighting the lamp. (5 points)\n",
+    "rock fall": "  Unblocking the cave entrance. (5 points)\n",
+    "beast": "  Calming the hungry beast. (20 points)\n",
+    "flame": "  Extingushing the wall of flame. (15 points)\n",
+    "respect": "  Showing respect to the gods. (15 points)\n",
+    "mage": "  Killing the evil mage. (24 points)\n",
+    "approval": "  Seeking approval from the gods. (1 point)\n",
+}
+
+
+def score_list(names):
+    return ("You scored 100 points out of a possible 100.\n\n"
+            + "".join(ACHIEVEMENTS[name] for name in names))
+
+
+def report(heading, score, rank):
+    return (f"\n*** You have {heading} ***\n\nYou scored {score} points out"
+            f" of a possible 100.\nYou have earned the rank of {rank}.\n\n")
+
+
+WIN_TEXT = "You have reclaimed your birthright and your crown.\n"
+FAREWELL = "Thanks for playing.\n\n"
+QUESTION = "Another game (Y/N) ? "
+
+
+def notices(text):
+    return [int(points) for points in
+            re.findall(r"^\[Your score has just gone up by (\d+) points?\.\]$",
+                       text, re.M)]
+
+
+def check_win(check, commands, points, achievements, paragraph_lengths, moves):
+    # answers[k] is the reply to commands[k]; the first command answers
+    # the variant question. "$4" right after the last point lists the nine achievements of the
+    # variant in the order of the list, whatever the order they were earned.
+    at = len(commands) - commands[::-1].index(APPROVAL[0])
+    played = commands[:at] + ["$4"] + commands[at:] + [EGG]
+    answers = replies(played)
+    check.equal("the score notices in order", notices("".join(answers)), points)
+    check.equal("the reply to the approval prayer", answers[at - 1],
+                "The gods are pleased.\n"
+                "[Your score has just gone up by 1 point.]\n")
+    check.equal("$4 at 100 points", answers[at], score_list(achievements))
+
+    # The winning move shows no room: the win text comes first, then the
+    # report, the question, and the egg's extra text before the farewell.
+    ending = answers[-1]
+    lead = WIN_TEXT + report("won", 100, "Grandmaster Adventurer") + QUESTION
+    extra = ("\nCongratulations!\n\nYou have activated the easter egg.\n\n")
+    check.true(f"the game ends {lead + extra!r}...",
+               ending.startswith(lead + extra))
+    check.true("the farewell after an empty line", ending.endswith("\n\n" + FAREWELL))
+    text = ending[len(lead + extra):-len("\n" + FAREWELL)]
+    lines = text.rstrip("\n").split("\n")
+    check.equal("the lengths of the lines of the extra text",
+                [len(line) for line in lines], paragraph_lengths)
+    check.true(f"the extra text names the moves as {moves}", f" {moves} moves" in text)
+
+
+def short_win(check):
+    check_win(check, SHORT_WIN, [5, 10, 5, 5, 20, 15, 24, 15, 1],
+              ["compass", "urn", "fuel", "light", "beast", "flame", "respect",
+               "mage", "approval"],
+              [80, 78, 80, 77, 12], "84")
+
+
+def long_win(check):
+    check_win(check, LONG_WIN, [10, 5, 5, 5, 20, 15, 24, 15, 1],
+              ["urn", "fuel", "light", "rock fall", "beast", "flame",
+               "respect", "mage", "approval"],
+              [77, 77, 76], "xx")
+
+
+def won_with_99(check):
+    # Without the approval prayer the same game is won with 99 points: the
+    # egg is no answer then and the question comes again; N ends the run.
+    ending = transcript(LONG_OUTSIDE + CAVE + LONG_HOME + [EGG + "abc", "n"])
+    check.true("the game is won with 99 points and the egg refused",
+               ending.endswith(WIN_TEXT + report("won", 99, "Master, First Class")
+                               + QUESTION + QUESTION + "\n" + FAREWELL))
+
+
+run_checks([
+    ("short variant won with 100 points and the egg", short_win),
+    ("long variant won with 100 points and the egg", long_win),
+    ("won with 99 points: the egg is refused", won_with_99),
+])

@@ -1,0 +1,78 @@
+"""Transcripts of whole games of Marrowvale, cut into the replies of its
+commands, and a small runner for named checks.
+
+    replies(["n", "?", "$"])  ->  [text before the first prompt,
+                                   reply to "?", reply to "$"]
+
+Every prompt ">" of the command reader follows a line end, so the text is
+cut at each ">" that starts a line; the last entry holds everything after
+the last prompt (the end of the game and the farewell, if any).
+"""
+
+import re
+import sys
+
+from casetest import finish
+from gameplay import play
+
+
+def transcript(lines):
+    """Plays the lines (a list, or raw bytes) and returns the whole output
+    as text; a run that fails or hangs is an error of the check."""
+    result = play(lines)
+    if result.exit != 0:
+        raise AssertionError(f"the game ended with exit code {result.exit}")
+    return result.stdout.decode("latin-1")
+
+
+def replies(lines):
+    return re.split(r"(?<=\n)>", transcript(lines))
+
+
+def paragraphs(text):
+    """The lines of a text between its opening empty line and its end,
+    grouped into paragraphs at the empty lines."""
+    groups = [[]]
+    for line in text[1:].rstrip("\n").split("\n"):
+        if line:
+            groups[-1].append(line)
+        else:
+            groups.append([])
+    return groups
+
+
+class Check:
+    """Collects the differences found by one named check."""
+
+    def __init__(self):
+        self.problems = []
+
+    def equal(self, what, actual, expected):
+        if actual != expected:
+            self.problems.append(f"  {what}:\n    got      {actual!r}\n"
+                                 f"    expected {expected!r}")
+
+    def true(self, what, condition):
+        if not condition:
+            self.problems.append(f"  {what}")
+
+
+def run_checks(checks):
+    """Runs (name, function) pairs; each function fills a Check. Prints
+    one line a check and the closing tally, and exits with the verdict."""
+    passed = failed = 0
+    for name, function in checks:
+        check = Check()
+        try:
+            function(check)
+        except AssertionError as error:
+            check.problems.append(f"  {error}")
+        if check.problems:
+            failed += 1
+            print(f"FAIL {name}")
+            print("\n".join(check.problems))
+        else:
+            passed += 1
+            print(f"ok   {name}")
+        sys.stdout.flush()
+    finish(passed, failed)
