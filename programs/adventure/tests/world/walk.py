@@ -1,0 +1,64 @@
+"""Walks through every room of Marrowvale in both variants.
+
+One game per variant: the forest maze, the plateau, the cave, every room of
+the bone maze with the exits that lead back into the same room, the shrine,
+the fire passage before and after the flame, and the treasure chamber. Each
+move is followed through the exits table of the world, and every room shown
+is checked: the short variant text for text (exits lines included once the
+compass is carried), the long variant by its title and paragraph shape.
+The short game ends with the mage's death, the long one kills the mage and
+quits.
+"""
+
+import worldtexts as wt
+
+# Steps as worldtexts.walk() takes them. The walks carry the lit lamp
+# except where noted.
+FOREST_AND_LAMP = [
+    ("t2", {}, False), "n", ("t1", {}, False), "s", "e", "s", "s",
+]
+TO_THE_OIL = ["n", "s", ("f1", {}, False), ("t0", {}, False), "n",
+              ("b1", {"lamp": 0}, False), ("d2", {}, False)]
+URN_AND_HERRING = ["s", "s", "n", "w", "n", "w", ("f0", {}, False),
+                   ("t5", {}, False), "e", "s", "e", "n"]
+CAVE_TO_BEAST = ["e", "s", "e",
+                 ("h5", {"beast_hungry": False}, True)]
+BONE_MAZE = ["e", "n", "e", "w", "n", "e", "s", "e", "n", "e", "w", "s",
+             "e", "w", "n", "e", "w", "e", "n", "l"]
+# In room 22 the lamp is put down: room 23 is lit by the flame alone, and
+# after the inventory the way back east must not be the pit.
+FIRE_PASSAGE = [("d1", {"lamp": 22}, False), "w", "i", "e",
+                ("t1", {"lamp": 0}, False), "w",
+                ("h0", {"flame": False}, True), "e", "w", "s"]
+
+SHORT_WALK = (FOREST_AND_LAMP + [("t3", {"navigation": True}, True)]
+              + TO_THE_OIL + URN_AND_HERRING + CAVE_TO_BEAST + BONE_MAZE
+              + FIRE_PASSAGE + ["w"])
+
+LONG_WALK = (FOREST_AND_LAMP + [("t3", {}, None)] + TO_THE_OIL
+             + ["s", "s", "n", "n", ("e", {}, "The rock fall is impassable.\n"),
+                ("b3", {"rockfall": False}, None), "l", "e",
+                # the axe, then the urn and the herring
+                "w", "s", "s", "s", "n", "n", ("t4", {}, False), "w", "n", "w", "n",
+                "w", ("f0", {}, False), ("t5", {}, False), "e", "s", "e", "n"]
+             + CAVE_TO_BEAST + BONE_MAZE + FIRE_PASSAGE
+             + [("s", {}, "The door is impassable.\n"),
+                ("k", {"mage_alive": False}, True), "n", "e", "w"])
+
+
+def main():
+    checks = []
+
+    rest, problems = wt.walk(False, SHORT_WALK, ["n", "n"])
+    # North out of the treasure chamber while the mage lives.
+    problems += wt.ending_problems(rest, "The evil mage has killed you.\n", "died")
+    checks.append(("short variant: every room, the mage's death", problems))
+
+    rest, problems = wt.walk(True, LONG_WALK, ["q", "y", "n"])
+    problems += wt.ending_problems(rest, wt.QUIT_QUESTION, "quit")
+    checks.append(("long variant: every room, the mage killed", problems))
+
+    wt.report_checks(checks)
+
+
+main()
