@@ -1,22 +1,17 @@
 """Taking, examining and reading: replies, the carrying limit, the compass
 of the short variant and the descriptions and markings of every item."""
 
-from turns import (LAMP, LONG, LONG_BEAST, NEED_ITEM, NO_ITEM, POINTS, SHORT,
-                   SHORT_BEAST, SHORT_FULL_LAMP, BEAST_TO_FLAME, Lines, Same,
-                   Shown, Turns, run_turns)
+from turns import (DROPPED, LAMP, LONG, LONG_BEAST, LONG_MAGE_DEAD, NEED_ITEM,
+                   NO_ITEM, POINTS, SCORE, SHORT, SHORT_BEAST, SHORT_FULL_LAMP,
+                   TAKEN, TOO_MANY, Lines, Same, Shown, Turns, run_turns)
 
-TAKEN = "Taken.\n"
 HOLDING = "You are already holding that.\n"
-TOO_MANY = "You are carrying too many items.\n"
 NO_WRITING = "There is no discernable writing on that item.\n"
 COMPASS_TEXT = "The letters N, NE, E, SE, S, SW, W and NW are engraved around the face.\n"
 DYNAMITE_TEXT = "The letters TNT and a warning to use this item carefully.\n"
 
 # Matches, lamp, herring and compass carried, standing in Woods C (7) by the axe.
 FOUR_AT_AXE = LAMP + ["w", "t5", "e", "s", "e", "s", "s", "t3", "n", "n"]
-# Long variant: in the Treasure Chamber (26) with the mage dead and the
-# scroll lying there, carrying the burning lamp, the axe and the ring.
-LONG_MAGE_DEAD = LONG_BEAST + ["h5", "e", "t8"] + BEAST_TO_FLAME[1:] + ["h0", "s", "k"]
 
 
 def urn_label(text):
@@ -38,12 +33,12 @@ cases = [
           [("take 12", TAKEN), ("t2", HOLDING), ("t20", NO_ITEM)]),
     Turns("the limit of four items", SHORT, FOUR_AT_AXE,
           [("t4", TOO_MANY), ("t0", NO_ITEM), ("t1", HOLDING),
-           ("d2", "Dropped.\n"), ("t4", TAKEN), ("t2", TOO_MANY), ("t4", HOLDING)]),
+           ("d2", DROPPED), ("t4", TAKEN), ("t2", TOO_MANY), ("t4", HOLDING)]),
     Turns("short variant: the compass shows the way, points once", SHORT, ["e", "s", "s"],
-          [("t3", Shown(TAKEN + POINTS.format(5))), ("d3", "Dropped.\n"),
-           ("l", no_exits_line), ("t3", Shown(TAKEN)), ("$", "You scored 5 points out of a possible 100.\n")]),
+          [("t3", Shown(TAKEN + POINTS.format(5))), ("d3", DROPPED),
+           ("l", no_exits_line), ("t3", Shown(TAKEN)), ("$", SCORE.format(5))]),
     Turns("long variant: taking the dynamite is an ordinary take", LONG, ["e", "s", "s"],
-          [("t3", TAKEN), ("$", "You scored 0 points out of a possible 100.\n")]),
+          [("t3", TAKEN), ("$", SCORE.format(0))]),
     Turns("a dark room: the ring is taken, examined and read by its number", SHORT,
           SHORT_BEAST + ["h5", "d1", "e"],
           [("l", lambda text: "(8)" not in text),

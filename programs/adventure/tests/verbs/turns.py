@@ -27,8 +27,12 @@ SHORT, LONG = "n", "y"
 
 DEATH_HEADING = "\n*** You have died ***\n\n"
 POINTS = "[Your score has just gone up by {} points.]\n"
+SCORE = "You scored {} points out of a possible 100.\n"
 NEED_ITEM = "You need to specify an item.\n"
 NO_ITEM = "You can see no such item.\n"
+TAKEN = "Taken.\n"
+DROPPED = "Dropped.\n"
+TOO_MANY = "You are carrying too many items.\n"
 
 
 class Lines:
@@ -176,3 +180,8 @@ LONG_AT_ROCK_FALL = LAMP + ["s", "e", "s", "s", "t3", "n", "s", "f1", "n", "b1"]
 # carrying the burning lamp, the herring, the axe and the full urn; 25 points.
 LONG_BEAST = (LONG_AT_ROCK_FALL + ["b3", "d2", "s", "w", "n", "w", "t5"] + POND_TO_WOODS_C
               + ["t4", "e", "t0"] + GLADE_TO_POND + ["f0"] + POND_TO_BEAST)
+# Long variant: in the Treasure Chamber (26), the mage alive, the flame out,
+# carrying the burning lamp, the axe and the ring; 60 points.
+LONG_AT_MAGE = LONG_BEAST + ["h5", "e", "t8"] + BEAST_TO_FLAME[1:] + ["h0", "s"]
+# The same with the mage dead and the scroll lying there; 84 points.
+LONG_MAGE_DEAD = LONG_AT_MAGE + ["k"]
