@@ -1,0 +1,149 @@
+"""The cell map and the statistics of the complete game program.
+
+The game state lives at fixed tape cells (variables, arrays, the fifth
+level of the expression stack) and every label owns a cell; the map that
+gamec writes must show exactly that layout. The statistics must give the
+figures of the game's structure: those of the game as designed, plus what
+the handling of the end of input and the completed light flag add.
+"""
+
+from gameplay import cell_map, statistics
+from transcript import run_checks
+
+VARIABLES = {
+    14: "startup", 15: "variant", 16: "stored", 18: "pending", 19: "navigation",
+    20: "verb", 21: "spare", 22: "status", 23: "exit_east", 24: "exit_north",
+    25: "exit_south", 26: "exit_west", 27: "lamp", 28: "light", 29: "approval",
+    30: "mage_alive", 31: "max_score", 32: "carried", 33: "hold",
+    34: "beast_hungry", 35: "compass_found", 36: "respect", 37: "state",
+    38: "room", 39: "score", 40: "urn_full", 41: "urn_points", 42: "won",
+    43: "flame", 44: "rockfall", 115: "answer", 120: "line", 235: "counter",
+    298: "inventory_hold", 300: "object",
+}
+# Arrays by their first cell; the index cell is two further on.
+ARRAYS = {45: "location", 68: "walk_area", 91: "first_take",
+          565: "saved_location", 588: "saved_first_take"}
+STACK_LEVEL_4 = 318
+
+# The stored game: cells 533 to 564 copy these cells in this order.
+COPY_LIST = ([18, 14, 20, 19, 235] + list(range(22, 30)) + [15, 30, 31, 300]
+             + list(range(32, 40)) + [120, 40, 41, 42, 43, 115, 44])
+
+# The label cells of the game as designed.
+DESIGNED_LABELS = ({17, 114} | set(range(116, 120)) | set(range(121, 235))
+                   | set(range(236, 298)) | {299} | set(range(301, 318))
+                   | set(range(319, 533)) | set(range(611, 651)))
+
+# Labels above the game's cells, placed there so that no other cell moves:
+# each reader's way out at the end of input, the shared farewell they lead
+# to, and the two tests that complete the light flag after the inventory.
+ADDED_LABELS = {
+    651: "input_ended_in_variant_question",
+    652: "input_ended_in_command",
+    653: "input_ended_in_quit",
+    654: "input_ended_in_pager",
+    655: "input_ended_in_another_game",
+    656: "farewell",
+    657: "lamp_not_lighting_room",
+    658: "flame_not_lighting_room",
+}
+
+# Where the labels of some handlers lie: (first, last cell, source file).
+LABEL_PLACES = [
+    (323, 334, "help.game"), (335, 344, "backstory.game"),
+    (345, 357, "score.game"), (484, 489, "quit.game"),
+    (531, 532, "restore.game"), (611, 611, "restore.game"),
+    (612, 612, "save.game"), (613, 619, "end_of_turn.game"),
+    (621, 621, "score_notice.game"), (622, 650, "end_of_game.game"),
+]
+NAMED_LABELS = {17: "restart", 122: "next_turn", 620: "no_points_pending"}
+
+
+def expected_map():
+    cells = {cell: ("var", name) for cell, name in VARIABLES.items()}
+    cells.update({cell: ("array", name) for cell, name in ARRAYS.items()})
+    for offset, source in enumerate(COPY_LIST):
+        cells[533 + offset] = ("var", "saved_" + VARIABLES[source])
+    cells[STACK_LEVEL_4] = ("stack4", "level4")
+    cells.update({cell: ("label", name) for cell, name in ADDED_LABELS.items()})
+    return cells
+
+
+def tape_map(check):
+    found = cell_map()
+    wanted = expected_map()
+    for cell in sorted(set(found) | set(wanted) | DESIGNED_LABELS):
+        got = found.get(cell)
+        if cell in DESIGNED_LABELS:
+            check.true(f"cell {cell} is a label, got {got}", got and got[0] == "label")
+        else:
+            check.equal(f"cell {cell}", got, wanted.get(cell))
+    labels = {cell for cell, (kind, _) in found.items() if kind == "label"}
+    check.equal("labels beyond the designed ones", sorted(labels - DESIGNED_LABELS),
+                sorted(ADDED_LABELS))
+    for first, last, source in LABEL_PLACES:
+        for cell in range(first, last + 1):
+            name = found.get(cell, ("", "?"))[1]
+            check.true(f"label {cell} in {source}, got {name}",
+                       name.startswith(source + ":"))
+    for cell, name in NAMED_LABELS.items():
+        check.equal(f"label {cell}", found.get(cell), ("label", name))
+
+
+# The figures of the game as designed.
+DESIGNED = {
+    "groups": 761, "labels": 454, "blocks": 1976, "jumps": 454,
+    "jumps_conditional": 391, "jumps_unconditional": 63,
+    "jumps_forward": 441, "jumps_backward": 13,
+    "print_runs": 633, "print_characters": 26957, "line_ends": 692,
+    "numbers": 8, "characters": 5, "input_reads": 9,
+}
+
+# What each addition brings (a figure not named is unchanged):
+ADDITIONS = [
+    # Each of the five readers (variant question, command reader, quit
+    # question, pager, another-game question) tests its last byte for the
+    # end of input with a conditional jump to its own label; the jump is a
+    # group of its own, behind the reader's loop.
+    ("end of input in five readers", 5,
+     {"groups": 1, "labels": 1, "jumps_conditional": 1, "jumps_forward": 1}),
+    # The five labels stand together behind the end of the game: the last
+    # game jumps over them to the farewell (a group for the jump), and the
+    # line end in front of the farewell is a group between the five labels
+    # and the farewell's own label; the farewell keeps its group.
+    ("jump to the farewell, line end before it", 1,
+     {"groups": 2, "labels": 1, "jumps_unconditional": 1, "jumps_forward": 1,
+      "line_ends": 1}),
+    # After an inventory the light flag is set for a burning lamp lying in
+    # the room and for the wall of flame: two conditional jumps over
+    # "light = 1". The group that ended at the label behind the inventory
+    # now ends at the first jump; each "light = 1" is a group, and so is
+    # the second test between the two labels.
+    ("light flag after the inventory", 1,
+     {"groups": 3, "labels": 2, "jumps_conditional": 2, "jumps_forward": 2}),
+]
+
+
+def expected_statistics():
+    figures = dict(DESIGNED)
+    for _, times, changes in ADDITIONS:
+        for key, change in changes.items():
+            figures[key] += times * change
+    figures["jumps"] = figures["jumps_conditional"] + figures["jumps_unconditional"]
+    figures["blocks"] = 2 * figures["groups"] + figures["labels"]
+    return figures
+
+
+def figures(check):
+    found = statistics()
+    for key, value in expected_statistics().items():
+        check.equal(key, found.get(key), value)
+    check.equal("every label has one jump", found["labels"], found["jumps"])
+    check.equal("forward and backward jumps", found["jumps_forward"] + found["jumps_backward"],
+                found["jumps"])
+
+
+run_checks([
+    ("the tape map", tape_map),
+    ("the statistics", figures),
+])
