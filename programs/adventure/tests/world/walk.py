@@ -1,8 +1,9 @@
 """Walks through every room of Marrowvale in both variants.
 
-One game per variant: the forest maze, the plateau, the cave, every room of
-the bone maze with the exits that lead back into the same room, the shrine,
-the fire passage before and after the flame, and the treasure chamber. Each
+One game per variant: the forest maze, the plateau, the cave, every way
+out of every room of the bone maze and of the crossroads (the ways that
+lead back into the same room among them), the shrine, the fire passage
+before and after the flame, and the treasure chamber with its door. Each
 move is followed through the exits table of the world, and every room shown
 is checked: the short variant text for text (exits lines included once the
 compass is carried), the long variant by its title and paragraph shape.
@@ -23,8 +24,42 @@ URN_AND_HERRING = ["s", "s", "n", "w", "n", "w", ("f0", {}, False),
                    ("t5", {}, False), "e", "s", "e", "n"]
 CAVE_TO_BEAST = ["e", "s", "e",
                  ("h5", {"beast_hungry": False}, True)]
-BONE_MAZE = ["e", "n", "e", "w", "n", "e", "s", "e", "n", "e", "w", "s",
-             "e", "w", "n", "e", "w", "e", "n", "l"]
+
+
+def covering_moves(start, end, rooms, allowed):
+    """Moves from start that take every exit of the given rooms at least
+    once, staying within the allowed rooms, and then lead to end."""
+    def exits(room):
+        return [(letter, target) for letter, target in zip(wt.DIRECTIONS, wt.EXITS[room])
+                if target in allowed]
+
+    untaken = {(room, letter) for room in rooms for letter, _ in exits(room)}
+    moves, room = [], start
+    while True:
+        # Breadth first to the nearest exit not yet taken (or to the end).
+        paths, seen, found = [(room, [])], {room}, None
+        while found is None:
+            (here, path), paths = paths[0], paths[1:]
+            for letter, target in exits(here):
+                step = path + [(here, letter)]
+                if (untaken and (here, letter) in untaken) or (not untaken and target == end):
+                    found = step
+                    break
+                if target not in seen:
+                    seen.add(target)
+                    paths.append((target, step))
+        for here, letter in found:
+            untaken.discard((here, letter))
+            room = dict(exits(here))[letter]
+        moves += [letter for _, letter in found]
+        if room == end and not untaken:
+            return moves
+
+
+# From Beast Hall into the bone maze, along every way of its rooms and of
+# the crossroads that lead back into it, and out west to the fire passage.
+BONE_MAZE = (["e"] + covering_moves(15, 22, [14, 24] + list(range(15, 23)),
+                                     set(range(14, 26)) - {23}) + ["l"])
 # In room 22 the lamp is put down: room 23 is lit by the flame alone, and
 # after the inventory the way back east must not be the pit.
 FIRE_PASSAGE = [("d1", {"lamp": 22}, False), "w", "i", "e",
@@ -32,8 +67,8 @@ FIRE_PASSAGE = [("d1", {"lamp": 22}, False), "w", "i", "e",
                 ("h0", {"flame": False}, True), "e", "w", "s"]
 
 SHORT_WALK = (FOREST_AND_LAMP + [("t3", {"navigation": True}, True)]
-              + TO_THE_OIL + URN_AND_HERRING + CAVE_TO_BEAST + BONE_MAZE
-              + FIRE_PASSAGE + ["w"])
+              + ["n", "n"] + TO_THE_OIL + URN_AND_HERRING + CAVE_TO_BEAST + BONE_MAZE
+              + FIRE_PASSAGE + ["w", "s"])
 
 LONG_WALK = (FOREST_AND_LAMP + [("t3", {}, None)] + TO_THE_OIL
              + ["s", "s", "n", "n", ("e", {}, "The rock fall is impassable.\n"),
