@@ -14,6 +14,9 @@ spacer cell 11 are silent; cell 13 starts the reading loop
 Reading loop on the byte cell: one pass per byte up to the line end
 [
   -,
+  End of input reads as minus one: raised by one it is the only value
+  that skips the chain and so ends the line with glyph index zero
+  +[-
   Classification chain: the glyph index goes into the cell left of the
   byte cell; tests on the byte cell for NUL and LF and CR
   [----------[---[
@@ -30,18 +33,28 @@ Reading loop on the byte cell: one pass per byte up to the line end
             >-
           ]
           <<[
-            take away forty in five steps of eight
-            +>+++++[<-------->-]<
-            the rest up to the letters a to f through the wrap
-            [<+>-]
-  ]]]]]]]
+            take away twentyfour more from the byte and the sixteen
+            from the glyph index so that P is zero and f is twentytwo
+            +>++++++++[<---<-->>-]<
+            move at most twentytwo units: exact from P to f
+            >>++++++++++++++++++++++[
+              <<[-<+>>]
+              >[<]
+              >-
+            ]
+            <<
+            any rest is a byte outside the table: it gets the glyph
+            index of the undrawable mark that cuts the drawing off there
+            [[-]>+++++++[<<+++++++++++++++++>>-]<]
+  ]]]]]]]]
   <
   Loop on the glyph index cell: record set up and segment cascade and
   record shift; it runs once for a character and not for a line end
   [
     Record set up: raise the doubled character count by two and move it
-    eleven cells up; then preset the seven segment cells dark
-    <<++[>>>>>>>>>>>+<<<<<<<<<<<-]
+    eleven cells up with a copy on the byte cell of the next pass; then
+    preset the seven segment cells dark
+    <<++[>>>>>>>>>>>+>>>+<<<<<<<<<<<<<<-]
     <<+>+>+>>>+>+>>+>+
     <<<<<-
     Segment cascade: level k turns the figure of glyph index k into the
@@ -69,10 +82,13 @@ Reading loop on the byte cell: one pass per byte up to the line end
     [>->>>-<<<<-
     ]]]]]]]]]]]]]]]]]]]]]
     Record shift: move segment cells d and e eleven cells down; then the
-    blank column cell and the spacer cell of the next record and the
-    byte cell of the next pass
+    blank column cell and the spacer cell of the next record
     >[[<<<<<<<<<<<+>>>>>>>>>>>-]>]
-    +>>>>>>>+>>+<
+    +>>>>>>>+
+    The byte cell of the next pass: the doubled count less twice the
+    longest line that the tape holds; zero after the last character of
+    such a line ends the reading there
+    >>>>+++++++++++++++++++[<+++++++++++++++++++[<--------------------------------->-]>-]<<+<
   ]
   >
 ]
