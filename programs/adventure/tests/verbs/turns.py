@@ -173,6 +173,10 @@ SHORT_FULL_LAMP = LAMP + GARDEN_TO_GLADE + ["f1"]
 # matches, the burning lamp, the herring and the compass; 20 points.
 SHORT_BEAST = (LAMP + ["w", "t5", "e", "s", "e", "s", "s", "t3", "n", "s", "f1", "n", "b1"]
                + WOODS_A_TO_HEIGHT + ["e", "s", "e"])
+# Short variant: in Beast Hall (14), the beast still hungry, carrying the
+# burning lamp, the compass, the empty urn and the herring; 20 points.
+SHORT_URN_BEAST = (LAMP + ["s", "e", "s", "s", "t3", "n", "s", "f1", "t0", "s", "b1", "d2",
+                           "w", "n", "w", "n", "w", "t5"] + POND_TO_BEAST)
 # Long variant: on Windy Height (3) with the matches, the burning lamp and
 # the dynamite; 15 points.
 LONG_AT_ROCK_FALL = LAMP + ["s", "e", "s", "s", "t3", "n", "s", "f1", "n", "b1"] + WOODS_A_TO_HEIGHT
