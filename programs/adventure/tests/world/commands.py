@@ -20,7 +20,6 @@ def shown(room, items=""):
     return wt.short_room(world) + listing
 
 
-HUT_WITH_MATCHES = shown(1, "  some matches (2)\n")
 HUT, ROAD = shown(1), shown(2)
 GARDEN = shown(10, "  a lamp (empty) (1)\n")
 CARRYING_MATCHES = "\nYou are carrying:\n  some matches (2)\n\n"
@@ -41,8 +40,8 @@ SCRIPT = [
     ("x 5", NO_ITEM),
     ("t7", NO_ITEM),
     ("x20", NO_ITEM),                  # the last digit counts: the urn
-    ("l", HUT_WITH_MATCHES),
-    ("L 9", HUT_WITH_MATCHES),
+    ("l", wt.ROOM_1_SHORT),
+    ("L 9", wt.ROOM_1_SHORT),
     ("take the 7th, no, the 2", TAKEN),
     ("t 2", "You are already holding that.\n"),
     ("i", CARRYING_MATCHES),
@@ -61,7 +60,7 @@ def script_check():
     result = play(["n"] + [command for command, _ in SCRIPT] + ["q", "y", "n"])
     replies = wt.turns(result.stdout)
     problems = [] if result.exit == 0 else [f"exit {result.exit}"]
-    if not replies[0].endswith(wt.QUESTION + HUT_WITH_MATCHES):
+    if not replies[0].endswith(wt.QUESTION + wt.ROOM_1_SHORT):
         problems.append(f"bad first display {replies[0][-200:]!r}")
     for (command, expected), reply in zip(SCRIPT, replies[1:]):
         if reply != expected:

@@ -5,8 +5,6 @@ another-game question (a new game with a reset world, or the farewell)."""
 from gameplay import play
 import worldtexts as wt
 
-ROOM_1_SHORT = ("\nYou are in a small hut by a dirt road.\n"
-                "\nYou can see:\n  some matches (2)\n\n")
 ROOM_1_LONG_ITEMS = ("\nYou can see:\n"
                      "  a small wooden box of matches sitting on the table (2)\n\n")
 QUIT_AND_LEAVE = ["q", "y", "n"]
@@ -50,7 +48,7 @@ def main():
     checks = [banner_check]
     for answer in ["N", "n", "no", "", " Y", "x"]:
         checks.append(exact(f"answer {answer!r}: short variant",
-                            [answer] + QUIT_AND_LEAVE, ROOM_1_SHORT + QUIT_ENDING))
+                            [answer] + QUIT_AND_LEAVE, wt.ROOM_1_SHORT + QUIT_ENDING))
     for answer in ["Y", "yes", "y", "yellow"]:
         checks.append(long_room_1(f"answer {answer!r}: long variant", answer))
     # The reader stops at the carriage return; the line feed is the first
@@ -64,17 +62,17 @@ def main():
     checks.append(exact(
         "quit refused, then asked again until Yes",
         ["n", "q", "n", "q", "", "x", " y", "Yes", "n"],
-        ROOM_1_SHORT + ">" + wt.QUIT_QUESTION + ">" + wt.QUIT_QUESTION * 4
+        wt.ROOM_1_SHORT + ">" + wt.QUIT_QUESTION + ">" + wt.QUIT_QUESTION * 4
         + wt.report("quit") + wt.ANOTHER_GAME + "\n" + wt.FAREWELL))
 
     # A new game resets the world: the matches lie in room 1 again.
     checks.append(exact(
         "another game after maybe and y: the world is reset",
         ["n", "t2", "e", "i", "q", "y", "maybe", "y", "n", "q", "y", "N"],
-        ROOM_1_SHORT + ">Taken.\n>\nYou are on a dirt road.\n\n>"
+        wt.ROOM_1_SHORT + ">Taken.\n>\nYou are on a dirt road.\n\n>"
         "\nYou are carrying:\n  some matches (2)\n\n>" + wt.QUIT_QUESTION
         + wt.report("quit") + wt.ANOTHER_GAME * 2 + "\n\n\n"
-        + banner_text + wt.QUESTION + ROOM_1_SHORT + QUIT_ENDING))
+        + banner_text + wt.QUESTION + wt.ROOM_1_SHORT + QUIT_ENDING))
 
     checks.append(score_report())
     wt.report_checks(checks)

@@ -20,6 +20,9 @@ QUIT_QUESTION = "Are you sure (Y/N) ? "
 ANOTHER_GAME = "Another game (Y/N) ? "
 FAREWELL = "Thanks for playing.\n\n"
 PROMPT = ">"
+# The first display of a short-variant game.
+ROOM_1_SHORT = ("\nYou are in a small hut by a dirt road.\n"
+                "\nYou can see:\n  some matches (2)\n\n")
 
 # East, north, south and west exits of rooms 1 to 26 (0: no way). Room 3
 # east and room 23 south depend on the world state (see exits()).
