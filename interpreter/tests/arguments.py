@@ -1,6 +1,7 @@
 """Caskel's command line: usage text, options, refused combinations."""
 
 from casetest import Case, program, run_cases
+from caskelcase import shell_case
 
 USAGE = ("Caskel [-d] [-e|-rf|-x|-x3] <file>\n\n"
          "\t<file> - brainfuck source file\n"
@@ -57,6 +58,8 @@ run_cases(program("caskel"), [
     case("slash form /d", ["/d", "p.b"], "Unknown option: '/d'\n"),
     case("slash form /X2", ["/X2", "p.b"], "Unknown option: '/X2'\n"),
     case("slash form /rf", ["p.b", "/rf"], "Unknown option: '/rf'\n"),
+    shell_case("an absolute path is a file name", 'exec "$0" -d "$PWD/p.b"', SOURCE,
+               "A" + DUMP_0_66),
     case("absolute path is a file name", ["/no/such/dir/p.b"],
          "Fatal error: couldn't open \"/no/such/dir/p.b\"\n"),
     case("slash word that is no option is a file name", ["/dx"],

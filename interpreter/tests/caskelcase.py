@@ -1,6 +1,8 @@
 """Shorthands for Caskel's table tests: a case runs one source file, p.b."""
 
-from casetest import Case
+import os
+
+from casetest import Case, program
 
 
 def source_case(name, source, options=(), stdin=b"", stdout=b"", exit=0):
@@ -24,3 +26,11 @@ def dump(values, storage=None):
             text += "Storage: %03d ###\n" % storage
         text += entry(index, value)
     return text + "\n"
+
+
+def shell_case(name, script, files, stdout, exit=0):
+    """A case that runs caskel through a shell line, where "$0" is caskel:
+    for limits and paths that only the scratch folder knows."""
+    return Case(name, prog="/bin/sh",
+                args=["-c", script, os.path.abspath(program("caskel"))],
+                files=files, stdout=stdout, exit=exit)

@@ -1,7 +1,7 @@
 """Caskel's base commands, loop stack, forward scan, tape and run-time errors."""
 
 from casetest import program, run_cases
-from caskelcase import dump, source_case as case
+from caskelcase import dump, shell_case, source_case as case
 
 LEFT = "Runtime error (%d): cell index out of range (<0)\n"
 LIMIT = "Runtime error (%d): loop limit exceeded (32)\n"
@@ -59,4 +59,34 @@ run_cases(program("caskel"), [
     case("clearing loop with an odd step", "+++++[---]", ["-d"], stdout=dump([0])),
     case("CR LF counts as two bytes", "\r\n\r\n<", stdout=LEFT % 4),
     case("lone CR stays a byte", "\r<", stdout=LEFT % 1),
+
+    # The tape grows in steps of 2048 cells by every way of moving right.
+    case("a run of 5000 > grows the tape by several steps", ">" * 5000 + "+", ["-d"],
+         stdout=lambda out: out.endswith(b" 4999: 000 ### \n 5000: 001 ### \n")),
+    case("a scan loop grows the tape", "+" + ">+" * 2100 + "<" * 2100 + "[>]+", ["-d"],
+         stdout=lambda out: out.endswith(b" 2100: 001 ###  2101: 001 ### \n")),
+    case("a multiplication loop grows the tape", "++[-" + ">" * 3000 + "+++" + "<" * 3000 + "]",
+         ["-d"], stdout=lambda out: out.endswith(b"\n 3000: 006 ### \n")
+         and out.count(b"###") == 3001),
+
+    # The cell dump.
+    case("dump of cells 0 to 5 with 72 in cell 1", ">" + "+" * 72 + ">>>>", ["-d"],
+         stdout="\n   0: 000 ###    1: 072 ###    2: 000 ###    3: 000 ### "
+                "\n   4: 000 ###    5: 000 ### \n"),
+    case("dump up to highest cell 3: one full line", ">>>", ["-d"], stdout=dump([0] * 4)),
+    case("dump up to highest cell 4: a line of one entry", ">>>>", ["-d"], stdout=dump([0] * 5)),
+    case("dump after going back to cell 0 shows every cell passed", ">+>++>+++<<<", ["-d"],
+         stdout=dump([0, 1, 2, 3])),
+    case("dump with four-digit indexes, one character wider an entry", ">" * 1001 + "+", ["-d"],
+         stdout=lambda out: out.endswith(b"\n 996: 000 ###  997: 000 ###  998: 000 ###"
+                                         b"  999: 000 ### \n 1000: 000 ###  1001: 001 ### \n")),
+
+    # Memory that runs out and a source file that cannot be read.
+    shell_case("memory that runs out while the tape grows: output so far, then a message",
+               'ulimit -v 200000; exec "$0" -d p.b', {"p.b": "+.[>+]"},
+               stdout="\x01Fatal error: out of memory\n", exit=1),
+    shell_case("memory that runs out before the run", 'ulimit -v 200000; exec "$0" p.b',
+               {"p.b": "+" * 20000000}, stdout="Fatal error: out of memory\n", exit=1),
+    shell_case("a folder named as the source", 'mkdir src.b; exec "$0" src.b', {},
+               stdout="Fatal error: couldn't read \"src.b\"\n", exit=1),
 ], title="caskel base commands")

@@ -24,6 +24,15 @@ def prompt(values, current, extended_dump=None):
             + "Current cell: %d\n" % current + "Enter to continue, 'q'+Enter to interrupt: ")
 
 
+# With S = 3, each command acts on a cell of 7 of its own; a command that a
+# type does not have leaves its cell at 7.
+EACH_COMMAND = ("+++$" + "".join(">" + "+" * 7 + c for c in "}{~^&|!_*=/")
+                + ">#+\n>'+>" + "+" * 7 + ":%?@+")
+TYPE_I = [3, 3, 14, 248, 4, 3, 7, 3, 7, 7, 7, 7, 1, 1, 7]
+TYPE_II = TYPE_I[:8] + [4, 21, 10, 2] + TYPE_I[12:]
+TYPE_III = TYPE_II[:12] + [0, 43, 7]
+
+
 run_cases(program("caskel"), [
     # Modes without dialect commands.
     case("plain: dialect characters are comments", ALL_DIALECT, ["-d"], stdout=dump([1])),
@@ -81,6 +90,11 @@ run_cases(program("caskel"), [
     case("# comment hides brackets from the run, not from the forward scan",
          "+#]\n-[#]\n]+", ["-e", "-d"], stdout=NO_START % 9 + dump([0])),
     case("# in Type I and II is a comment", "#\n+", ["-x2", "-d"], stdout=storage([1], 0)),
+
+    # Each command of the three types in exactly the types that have it.
+    case("Type I: each command", EACH_COMMAND, ["-x", "-d"], stdout=storage(TYPE_I, 3)),
+    case("Type II: each command", EACH_COMMAND, ["-x2", "-d"], stdout=storage(TYPE_II, 3)),
+    case("Type III: each command", EACH_COMMAND, X3, stdout="7" + storage(TYPE_III, 3)),
 
     # Type I.
     case("Type I: $ stores, ! fetches, storage shown in the dump", "+++$>!", ["-x", "-d"],
