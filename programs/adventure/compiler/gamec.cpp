@@ -23,6 +23,8 @@ const int FIRST_FREE_CELL = 14;
 const int LAST_CELL = 65535;
 const int ARRAY_CELLS = 23;
 const int LARGEST_CONSTANT = 121;
+const int DEEPEST_NESTING = 100;   // of parentheses and of blocks
+const int MOST_OPERATORS = 1000;   // in the expressions of one line
 
 struct Place {
     std::string file;
@@ -72,6 +74,7 @@ std::vector<Token> tokenize(const std::string& line, const Place& place)
                 ++i;
             tokens.push_back({NAME, line.substr(start, i - start)});
         } else if (std::isdigit((unsigned char)c)) {
+            size_t start = i;
             long value = 0;
             while (i < line.size() && std::isdigit((unsigned char)line[i])) {
                 value = std::min(value * 10 + (line[i] - '0'), 1000000L);
@@ -79,7 +82,7 @@ std::vector<Token> tokenize(const std::string& line, const Place& place)
             }
             if (i < line.size() && isNameChar(line[i]))
                 fail(place, "malformed number");
-            tokens.push_back({NUMBER, "", (int)value});
+            tokens.push_back({NUMBER, line.substr(start, i - start), (int)value});
         } else if (c == '\'') {
             if (i + 2 >= line.size() || line[i + 2] != '\'' || line[i + 1] < 32 || line[i + 1] > 126)
                 fail(place, "malformed character constant");
@@ -153,6 +156,8 @@ struct Source {
 struct LineParser {
     std::vector<Token> tokens;
     size_t at = 0;
+    int depth = 0;      // of expressions inside expressions
+    int operators = 0;  // binary operators on the line so far
     Place place;
 
     const Token& peek() const { return tokens[at]; }
@@ -211,17 +216,27 @@ struct LineParser {
 
     ExprPtr expression()
     {
+        if (depth > DEEPEST_NESTING)
+            fail(place, "expression nested too deeply (limit is " +
+                            std::to_string(DEEPEST_NESTING) + ")");
+        ++depth;
+        ExprPtr e;
         if (isWord("not")) {
             ++at;
-            auto e = std::make_unique<Expr>();
+            e = std::make_unique<Expr>();
             e->kind = NOT;
             e->left = expression();
-            return e;
+        } else {
+            e = orChain();
         }
-        return orChain();
+        --depth;
+        return e;
     }
     ExprPtr binary(Operator op, ExprPtr left, ExprPtr right)
     {
+        if (++operators > MOST_OPERATORS)
+            fail(place, "too many operators on one line (limit is " +
+                            std::to_string(MOST_OPERATORS) + ")");
         auto e = std::make_unique<Expr>();
         e->kind = BINARY;
         e->op = op;
@@ -275,7 +290,8 @@ struct LineParser {
         auto e = std::make_unique<Expr>();
         if (t.kind == NUMBER || t.kind == CHARACTER) {
             if (t.value > LARGEST_CONSTANT)
-                fail(place, "constant " + std::to_string(t.value) + " is out of the range 0 to 121");
+                fail(place, "constant " + (t.kind == NUMBER ? t.text : std::to_string(t.value)) +
+                                " is out of the range 0 to 121");
             e->kind = CONSTANT;
             e->value = t.value;
             ++at;
@@ -303,11 +319,13 @@ struct LineParser {
 
 struct Parser {
     std::vector<std::string> openFiles;  // for include cycles
+    int blockDepth = 0;                  // blocks open around the line read
 
     static Source load(const std::string& path, const Place* from)
     {
         std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::error_code error;
+        if (!in || std::filesystem::is_directory(path, error)) {
             if (from)
                 fail(*from, "cannot open \"" + path + "\"");
             throw CompileError{"gamec: cannot open \"" + path + "\""};
@@ -361,7 +379,11 @@ struct Parser {
                    const char* opener, std::vector<Stmt>& body, LineParser& closing,
                    std::string& stop)
     {
+        if (++blockDepth > DEEPEST_NESTING)
+            fail(opening, "blocks nested too deeply (limit is " +
+                              std::to_string(DEEPEST_NESTING) + ")");
         stop = parseBlock(source, index, body, closing);
+        --blockDepth;
         if (stop.empty())
             fail(opening, std::string("'") + opener + "' is not closed in this file");
     }
