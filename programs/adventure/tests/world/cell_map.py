@@ -6,25 +6,10 @@ import os
 import re
 
 from gameplay import cell_map
+from tape import ARRAYS, COPY_LIST, STACK_LEVEL_4, VARIABLES
 import worldtexts as wt
 
 GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game")
-
-VARIABLES = {
-    14: "startup", 15: "variant", 16: "stored", 18: "pending", 19: "navigation",
-    20: "verb", 21: "spare", 22: "status", 23: "exit_east", 24: "exit_north",
-    25: "exit_south", 26: "exit_west", 27: "lamp", 28: "light", 29: "approval",
-    30: "mage_alive", 31: "max_score", 32: "carried", 33: "hold",
-    34: "beast_hungry", 35: "compass_found", 36: "respect", 37: "state",
-    38: "room", 39: "score", 40: "urn_full", 41: "urn_points", 42: "won",
-    43: "flame", 44: "rockfall", 115: "answer", 120: "line", 235: "counter",
-    298: "inventory_hold", 300: "object",
-}
-ARRAYS = {45: "location", 68: "walk_area", 91: "first_take",
-          565: "saved_location", 588: "saved_first_take"}
-# The saved-game area holds copies of these cells, in this order, from 533.
-SAVED = [18, 14, 20, 19, 235, 22, 23, 24, 25, 26, 27, 28, 29, 15, 30, 31, 300,
-         32, 33, 34, 35, 36, 37, 38, 39, 120, 40, 41, 42, 43, 115, 44]
 
 
 def cells(*spans):
@@ -113,9 +98,9 @@ def named_problems(tape):
     problems = []
     expected = {cell: ("var", name) for cell, name in VARIABLES.items()}
     expected.update({cell: ("array", name) for cell, name in ARRAYS.items()})
-    expected.update({533 + i: ("var", "saved_" + VARIABLES[cell]) for i, cell in enumerate(SAVED)})
+    expected.update({533 + i: ("var", "saved_" + VARIABLES[cell]) for i, cell in enumerate(COPY_LIST)})
     expected.update({17: ("label", "restart"), 122: ("label", "next_turn"),
-                     318: ("stack4", "level4")})
+                     STACK_LEVEL_4: ("stack4", "level4")})
     for cell, holder in sorted(expected.items()):
         if tape.get(cell) != holder:
             problems.append(f"cell {cell}: {tape.get(cell)}, expected {holder}")
