@@ -7,10 +7,10 @@ import re
 
 from gameplay import play
 from transcript import paragraphs, replies, run_checks, transcript
+from world.worldtexts import FAREWELL
 
 BLANK = "\nThis page intentionally left blank.\n"
 PAGER = "[more - Press ENTER]"
-FAREWELL = "Thanks for playing.\n\n"
 
 
 def menu(title_lines, body):

@@ -3,39 +3,13 @@ hidden extra text, and a game won with 99 points whose egg is refused."""
 
 import re
 
-from transcript import replies, run_checks, transcript
+from transcript import achievement_list, replies, run_checks, transcript
 from walkthrough import (APPROVAL, CAVE, LONG_HOME, LONG_OUTSIDE, LONG_WIN,
                          SHORT_WIN)
+from world.worldtexts import ANOTHER_GAME as QUESTION, FAREWELL, report
 
 EGG = "*"
-
-ACHIEVEMENTS = {
-    "compass": "  Finding a sure way to navigate. (5 points)\n",
-    "urn": "  Filling the urn with pond water. (5 points)\n",
-    "fuel": "  Finding a source of fuel for the lamp. (10 points)\n",
-    "light": "  Lighting the lamp. (5 points)\n",
-    "rock fall": "  Unblocking the cave entrance. (5 points)\n",
-    "beast": "  Calming the hungry beast. (20 points)\n",
-    "flame": "  Extingushing the wall of flame. (15 points)\n",
-    "respect": "  Showing respect to the gods. (15 points)\n",
-    "mage": "  Killing the evil mage. (24 points)\n",
-    "approval": "  Seeking approval from the gods. (1 point)\n",
-}
-
-
-def score_list(names):
-    return ("You scored 100 points out of a possible 100.\n\n"
-            + "".join(ACHIEVEMENTS[name] for name in names))
-
-
-def report(heading, score, rank):
-    return (f"\n*** You have {heading} ***\n\nYou scored {score} points out"
-            f" of a possible 100.\nYou have earned the rank of {rank}.\n\n")
-
-
 WIN_TEXT = "You have reclaimed your birthright and your crown.\n"
-FAREWELL = "Thanks for playing.\n\n"
-QUESTION = "Another game (Y/N) ? "
 
 
 def notices(text):
@@ -55,12 +29,12 @@ def check_win(check, commands, points, achievements, paragraph_lengths, moves):
     check.equal("the reply to the approval prayer", answers[at - 1],
                 "The gods are pleased.\n"
                 "[Your score has just gone up by 1 point.]\n")
-    check.equal("$4 at 100 points", answers[at], score_list(achievements))
+    check.equal("$4 at 100 points", answers[at], achievement_list(100, achievements))
 
     # The winning move shows no room: the win text comes first, then the
     # report, the question, and the egg's extra text before the farewell.
     ending = answers[-1]
-    lead = WIN_TEXT + report("won", 100, "Grandmaster Adventurer") + QUESTION
+    lead = WIN_TEXT + report("won", 100) + QUESTION
     extra = ("\nCongratulations!\n\nYou have activated the easter egg.\n\n")
     check.true(f"the game ends {lead + extra!r}...",
                ending.startswith(lead + extra))
@@ -91,7 +65,7 @@ def won_with_99(check):
     # egg is no answer then and the question comes again; N ends the run.
     ending = transcript(LONG_OUTSIDE + CAVE + LONG_HOME + [EGG + "abc", "n"])
     check.true("the game is won with 99 points and the egg refused",
-               ending.endswith(WIN_TEXT + report("won", 99, "Master, First Class")
+               ending.endswith(WIN_TEXT + report("won", 99)
                                + QUESTION + QUESTION + "\n" + FAREWELL))
 
 

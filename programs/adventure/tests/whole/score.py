@@ -6,21 +6,8 @@ the moment (the urn line goes with the urn, its points stay)."""
 from verbs.turns import (BEAST_TO_SHRINE, GLADE_TO_POND, LONG, LONG_BEAST, POINTS,
                          SCORE, SHORT, SHORT_FULL_LAMP, SHRINE_TO_GLADE, TAKEN,
                          Same, Shown, Turns, run_turns)
+from transcript import achievement_list
 from walkthrough import APPROVAL, CAVE, SHORT_OUTSIDE
-
-LINES = {
-    "urn": "  Filling the urn with pond water. (5 points)\n",
-    "fuel": "  Finding a source of fuel for the lamp. (10 points)\n",
-    "light": "  Lighting the lamp. (5 points)\n",
-    "rock fall": "  Unblocking the cave entrance. (5 points)\n",
-    "beast": "  Calming the hungry beast. (20 points)\n",
-    "respect": "  Showing respect to the gods. (15 points)\n",
-}
-
-
-def listing(score, *names):
-    return SCORE.format(score) + "\n" + "".join(LINES[name] for name in names)
-
 
 def steps(commands):
     return [(command, None) for command in commands]
@@ -48,7 +35,7 @@ run_turns([
     Turns("the lamp filled: the notice, then the score and its list", SHORT,
           SHORT_FULL_LAMP[:-1],
           [("f1", "You fill the lamp.\n" + POINTS.format(10)),
-           ("$", SCORE.format(10)), ("$4", listing(10, "fuel")),
+           ("$", SCORE.format(10)), ("$4", achievement_list(10, ["fuel"])),
            ("$ 4", Same("$4")), ("$14", Same("$4")), ("$x4", Same("$4")),
            ("$41", SCORE.format(10)), ("$0", SCORE.format(10)), ("$x", SCORE.format(10))]),
     # The walkthrough's first line is the variant answer, which Turns gives.
@@ -60,12 +47,13 @@ run_turns([
     # to the Oil Glade. Its line is gone until it is filled again, which
     # earns nothing the second time.
     Turns("the urn line follows the urn, its points stay", LONG, LONG_BEAST,
-          [("h5", None), ("h0", None), ("$4", listing(45, "urn", "fuel", "light",
-                                                       "rock fall", "beast"))]
+          [("h5", None), ("h0", None),
+           ("$4", achievement_list(45, ["urn", "fuel", "light", "rock fall", "beast"]))]
           + steps(BEAST_TO_SHRINE)
           + [("p", None),
-             ("$4", listing(60, "fuel", "light", "rock fall", "beast", "respect"))]
+             ("$4", achievement_list(60, ["fuel", "light", "rock fall", "beast", "respect"]))]
           + steps(SHRINE_TO_GLADE) + [("t0", TAKEN)] + steps(GLADE_TO_POND)
           + [("f0", "You fill the urn.\n"),
-             ("$4", listing(60, "urn", "fuel", "light", "rock fall", "beast", "respect"))]),
+             ("$4", achievement_list(60, ["urn", "fuel", "light", "rock fall", "beast",
+                                          "respect"]))]),
 ])

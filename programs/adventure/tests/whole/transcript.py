@@ -29,6 +29,27 @@ def replies(lines):
     return re.split(r"(?<=\n)>", transcript(lines))
 
 
+# The lines of the achievement list of "$4", in the order of the list.
+ACHIEVEMENTS = {
+    "compass": "  Finding a sure way to navigate. (5 points)\n",
+    "urn": "  Filling the urn with pond water. (5 points)\n",
+    "fuel": "  Finding a source of fuel for the lamp. (10 points)\n",
+    "light": "  Lighting the lamp. (5 points)\n",
+    "rock fall": "  Unblocking the cave entrance. (5 points)\n",
+    "beast": "  Calming the hungry beast. (20 points)\n",
+    "flame": "  Extingushing the wall of flame. (15 points)\n",
+    "respect": "  Showing respect to the gods. (15 points)\n",
+    "mage": "  Killing the evil mage. (24 points)\n",
+    "approval": "  Seeking approval from the gods. (1 point)\n",
+}
+
+
+def achievement_list(score, names):
+    """The reply to "$4" with the given score and achievements."""
+    return (f"You scored {score} points out of a possible 100.\n\n"
+            + "".join(ACHIEVEMENTS[name] for name in names))
+
+
 def paragraphs(text):
     """The lines of a text between its opening empty line and its end,
     grouped into paragraphs at the empty lines."""
