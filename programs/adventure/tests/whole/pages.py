@@ -7,6 +7,7 @@ import re
 
 from gameplay import play
 from transcript import paragraphs, replies, run_checks, transcript
+from verbs.turns import DEATH_HEADING, SHORT, SHORT_BEAST
 from world.worldtexts import FAREWELL
 
 BLANK = "\nThis page intentionally left blank.\n"
@@ -184,6 +185,13 @@ def help_choice(check):
                and long_page[:at] + long_page[at + len(sentence):] == short["?5"])
 
 
+def help_met_by_the_wildcat(check):
+    # Beyond the hungry beast the hazard comes before every verb test.
+    reply = replies([SHORT] + SHORT_BEAST + ["e", "?"])[-1]
+    check.true(f"? beyond the hungry beast: {reply[:120]!r}", reply.startswith(
+        "A wildcat leaps out of the gloom and eats you.\n" + DEATH_HEADING))
+
+
 def chapters(check):
     commands = ["!", "!1", "!2", "!4", "!5", "!6", "!3"]
     got = dict(zip(commands, replies(["n"] + commands + [""])[1:]))
@@ -260,6 +268,7 @@ def pager(check):
 run_checks([
     ("the help menu and pages", help_pages),
     ("the help page chosen by the last digit", help_choice),
+    ("no help beyond the hungry beast", help_met_by_the_wildcat),
     ("the chapter menu and chapters", chapters),
     ("the chapter chosen by the last digit", chapter_choice),
     ("the pager of chapter III", pager),
