@@ -59,6 +59,8 @@ cases = [
           [("b3", WONT), ("b1", NO_ITEM)]),
     Turns("the Oil Glade: a match at hand ignites the pool", SHORT,
           LAMP + GARDEN_TO_GLADE, [("b1", Died(POOL))]),
+    Turns("the Oil Glade: matches lying there ignite the pool, whatever burns", SHORT,
+          ["t2", "e", "s", "s", "n", "s", "d2"], [("b0", Died(POOL))]),
     Turns("the Oil Glade: the burning lamp alone ignites nothing", SHORT,
           SHORT_FULL_LAMP + ["n", "b1", "d2", "n", "s"],
           [("b1", NOTHING), ("b0", NOTHING)]),
