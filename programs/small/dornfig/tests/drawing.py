@@ -56,14 +56,17 @@ def figure_cells(lit, k, n):
 def layout_rows(line):
     """The 2n + 1 rows of a line of drawable characters, without line ends."""
     n = len(line)
-    rows = [dict() for _ in range(2 * n + 1)]
+    rows = [[] for _ in range(2 * n + 1)]
     for k, byte in enumerate(line):
         for r, c, lit in figure_cells(figure(byte), k, n):
-            rows[r][c] = slash(r, c) if lit else " "
+            rows[r].append((c, slash(r, c) if lit else " "))
     text = []
     for row in rows:
-        width = max(row) + 1 if row else 0
-        text.append("".join(row.get(c, " ") for c in range(width)))
+        parts, width = [], 0
+        for c, mark in sorted(row):
+            parts.append(" " * (c - width) + mark)
+            width = c + 1
+        text.append("".join(parts))
     return text
 
 
