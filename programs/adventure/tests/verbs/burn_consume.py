@@ -74,8 +74,10 @@ cases = [
            ("b3", BLAST), ("b3", NO_ITEM), ("$", SCORE.format(20)), ("e", cave_mouth)]),
     Turns("long variant: the dynamite at the pool is the pool death only", LONG,
           LONG_DYNAMITE + ["n", "s"], [("b3", Died(POOL))]),
-    Turns("the scroll burns, the axe should not, the crown will not", LONG, LONG_MAGE_DEAD,
-          [("b4", NO_GOOD), ("b7", WONT), ("b9", SCROLL), ("t9", NO_ITEM), ("b9", NO_ITEM)]),
+    Turns("no matches: the lamp already lit, the scroll burns, the axe and crown not",
+          LONG, LONG_MAGE_DEAD,
+          [("b1", ALREADY_LIT), ("b4", NO_GOOD), ("b7", WONT), ("b9", SCROLL),
+           ("t9", NO_ITEM), ("b9", NO_ITEM)]),
     Turns("a carried scroll burned frees a hand", LONG, LONG_MAGE_DEAD + ["t9"],
           [("t7", TOO_MANY), ("b9", SCROLL), ("t7", TAKEN)]),
 
