@@ -57,17 +57,8 @@ SCRIPT = [
 
 
 def script_check():
-    result = play(["n"] + [command for command, _ in SCRIPT] + ["q", "y", "n"])
-    replies = wt.turns(result.stdout)
-    problems = [] if result.exit == 0 else [f"exit {result.exit}"]
-    if not replies[0].endswith(wt.QUESTION + wt.ROOM_1_SHORT):
-        problems.append(f"bad first display {replies[0][-200:]!r}")
-    for (command, expected), reply in zip(SCRIPT, replies[1:]):
-        if reply != expected:
-            problems.append(f"{command!r}: got {reply[:300]!r}, expected {expected!r}")
-    if len(replies) != len(SCRIPT) + 2:
-        problems.append(f"{len(replies) - 1} prompts, expected {len(SCRIPT) + 1}")
-    return "short game: the parser and the turn-status messages", problems
+    return ("short game: the parser and the turn-status messages",
+            wt.script_problems("n", SCRIPT, wt.QUESTION + wt.ROOM_1_SHORT))
 
 
 def help_alias_check():

@@ -64,6 +64,9 @@ def dark_cave():
     to_crawlway = short(SHORT_TO_HEIGHT) + ["e", "s", "l"]
     checks.append(death("short variant: a move after lighting the lamp in the dark",
                         False, to_crawlway + [("b1", {"lamp": 0}, False)], "n", PIT))
+    # Items lying in a dark room are not listed, but they are at hand.
+    steps = to_crawlway + [("d2", {}, False), "l", ("t2", {}, "Taken.\n"), "i"]
+    checks.append(death("short variant: an item in a dark room", False, steps, "s", PIT))
     # Shown lit, the lamp put down: the room stays lit after an inventory,
     # and a burning lamp in another room lights nothing.
     steps = to_crawlway + [("b1", {"lamp": 0}, False), "l",

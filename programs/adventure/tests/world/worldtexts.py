@@ -295,6 +295,25 @@ def turns(stdout):
     return stdout.decode("latin-1").split(PROMPT)
 
 
+def script_problems(answer, script, first=None):
+    """Plays one game: the variant answer, then each (command, expected
+    reply) of the script, then a quit. A reply runs up to the next prompt;
+    expected is its exact text, a test of it, or None. first, if given, is
+    the end of the output before the first prompt."""
+    result = play([answer] + [command for command, _ in script] + ["q", "y", "n"])
+    replies = turns(result.stdout)
+    problems = [] if result.exit == 0 else [f"exit {result.exit}"]
+    if first is not None and not replies[0].endswith(first):
+        problems.append(f"bad first display {replies[0][-300:]!r}")
+    for (command, expected), reply in zip(script, replies[1:]):
+        if expected is None or (expected(reply) if callable(expected) else reply == expected):
+            continue
+        problems.append(f"{command!r}: got {reply[:400]!r}, expected {expected!r}")
+    if len(replies) != len(script) + 2:
+        problems.append(f"{len(replies) - 1} prompts, expected {len(script) + 1}")
+    return problems
+
+
 # Walks. A step is a move letter, "l" (look), "i" (inventory), or a tuple
 # (command, changes, shows): the command sets the given World attributes,
 # and shows is True when the room is shown again after its reply, False
