@@ -4,8 +4,8 @@ lamp and the urn filled at their places."""
 
 from turns import (BEAST_TO_FLAME, DROPPED, GARDEN_TO_GLADE, GLADE_TO_POND, LAMP,
                    LONG, LONG_BEAST, NEED_ITEM, NO_ITEM, POINTS, SCORE, SHORT,
-                   SHORT_BEAST, SHORT_FULL_LAMP, SHORT_URN_BEAST, TAKEN, Died,
-                   Lines, Shown, Turns, run_turns)
+                   SHORT_BEAST, SHORT_FULL_LAMP, SHORT_URN_BEAST, TAKEN,
+                   WOODS_A_TO_HEIGHT, Died, Lines, Shown, Turns, run_turns)
 
 HURLED = "Hurled.\n"
 HERE = "It is already here.\n"
@@ -53,6 +53,10 @@ cases = [
            ("d2", DROPPED), ("l", lists(2))]),
     Turns("short variant: the compass hurled hides the way", SHORT, ["e", "s", "s", "t3"],
           [("h3", HURLED), ("l", no_exits_line), ("t3", Shown(TAKEN))]),
+    Turns("long variant: the dynamite hurled leaves the way known", LONG,
+          ["e", "s", "s", "t3"] + WOODS_A_TO_HEIGHT,
+          [("h3", HURLED), ("t3", TAKEN), ("d3", DROPPED),
+           ("s", lambda text: text.startswith("\nDirt Path North\n\n"))]),
     Turns("the full urn puts out the wall of flame", LONG, LONG_AT_FLAME,
           [("h0", Shown(EXTINGUISHED + POINTS.format(15))), ("h0", NO_ITEM),
            ("s", None), ("t7", TAKEN), ("$", SCORE.format(60))]),
