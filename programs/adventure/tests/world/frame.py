@@ -74,21 +74,23 @@ def main():
         + wt.report("quit") + wt.ANOTHER_GAME * 2 + "\n\n\n"
         + banner_text + wt.QUESTION + wt.ROOM_1_SHORT + QUIT_ENDING))
 
-    checks.append(score_report())
-    wt.report_checks(checks)
+    wt.report_checks(checks + score_reports())
 
 
-def score_report():
-    """Filling the lamp earns 10 points: the report gives them and the rank."""
-    result = play(["n", "n", "t1", "s", "e", "s", "s", "n", "s", "f1", "q", "y", "n"])
-    text = wt.after_question(result.stdout)
-    expected_end = (">You fill the lamp.\n[Your score has just gone up by 10 points.]\n"
-                    ">" + wt.QUIT_QUESTION + wt.report("quit", 10) + wt.ANOTHER_GAME
-                    + "\n" + wt.FAREWELL)
-    problems = [] if text.endswith(expected_end) else [f"got {text[-400:]!r}"]
-    if "You have earned the rank of Adventurer." not in text:
-        problems.append("10 points are not the rank Adventurer")
-    return "report with score 10 and its rank", problems
+def score_reports():
+    """Points from the compass (5), the lamp filled (10) and lit (5): the
+    report gives the score and its rank at the bounds of the ranks."""
+    checks = []
+    for commands, score in ((["e", "s", "s", "t3"], 5),
+                            (["n", "t1", "s", "e", "s", "s", "n", "s", "f1"], 10),
+                            (["t2", "n", "t1", "s", "e", "s", "s", "t3", "n", "s", "f1",
+                              "n", "b1"], 20)):
+        text = wt.after_question(play(["n"] + commands + ["q", "y", "n"]).stdout)
+        expected_end = (">" + wt.QUIT_QUESTION + wt.report("quit", score) + wt.ANOTHER_GAME
+                        + "\n" + wt.FAREWELL)
+        problems = [] if text.endswith(expected_end) else [f"got {text[-400:]!r}"]
+        checks.append((f"report with score {score}, rank {wt.rank(score)}", problems))
+    return checks
 
 
 main()
