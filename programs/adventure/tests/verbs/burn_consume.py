@@ -69,6 +69,9 @@ cases = [
           LONG_DYNAMITE,
           [("b3", ELSEWHERE)] + [(move, None) for move in WOODS_A_TO_HEIGHT]
           + [("b3", FUSE), ("b2", BREEZE), ("b 3", FUSE), ("$", SCORE.format(0))]),
+    Turns("long variant: the dynamite and the burning lamp at the pool", LONG,
+          LAMP + ["s", "e", "s", "s", "t3", "n", "s", "f1", "n", "b1", "d2", "n", "s"],
+          [("b3", ELSEWHERE), ("b1", NOTHING)]),
     Turns("long variant: the blast clears the rock fall", LONG, LONG_AT_ROCK_FALL,
           [("b2", WONT), ("e", "The rock fall is impassable.\n"),
            ("b3", BLAST), ("b3", NO_ITEM), ("$", SCORE.format(20)), ("e", cave_mouth)]),
