@@ -8,7 +8,9 @@ move is followed through the exits table of the world, and every room shown
 is checked: the short variant text for text (exits lines included once the
 compass is carried), the long variant by its title and paragraph shape.
 The short game ends with the mage's death, the long one kills the mage and
-quits.
+quits. Two more games, one per variant, put out the flame and leave the
+lamp in the fire passage: the way out of the dark treasure chamber is the
+pit.
 """
 
 import worldtexts as wt
@@ -66,19 +68,26 @@ FIRE_PASSAGE = [("d1", {"lamp": 22}, False), "w", "i", "e",
                 ("t1", {"lamp": 0}, False), "w",
                 ("h0", {"flame": False}, True), "e", "w", "s"]
 
-SHORT_WALK = (FOREST_AND_LAMP + [("t3", {"navigation": True}, True)]
-              + ["n", "n"] + TO_THE_OIL + URN_AND_HERRING + CAVE_TO_BEAST + BONE_MAZE
-              + FIRE_PASSAGE + ["w", "s"])
+# The short way from Beast Hall to the fire passage, where the flame is
+# put out, the lamp is left behind and the treasure chamber is dark.
+TO_DARK_CHAMBER = (["e", "e", "n", "s", "e", "w", "e", "n", "w",
+                    ("h0", {"flame": False}, True), ("d1", {"lamp": 23}, False), "s"])
 
-LONG_WALK = (FOREST_AND_LAMP + [("t3", {}, None)] + TO_THE_OIL
-             + ["s", "s", "n", "n", ("e", {}, "The rock fall is impassable.\n"),
-                ("b3", {"rockfall": False}, None), "l", "e",
-                # the axe, then the urn and the herring
-                "w", "s", "s", "s", "n", "n", ("t4", {}, False), "w", "n", "w", "n",
-                "w", ("f0", {}, False), ("t5", {}, False), "e", "s", "e", "n"]
-             + CAVE_TO_BEAST + BONE_MAZE + FIRE_PASSAGE
+SHORT_TO_BEAST = (FOREST_AND_LAMP + [("t3", {"navigation": True}, True)]
+                  + ["n", "n"] + TO_THE_OIL + URN_AND_HERRING + CAVE_TO_BEAST)
+SHORT_WALK = SHORT_TO_BEAST + BONE_MAZE + FIRE_PASSAGE + ["w", "s"]
+
+LONG_TO_BEAST = (FOREST_AND_LAMP + [("t3", {}, None)] + TO_THE_OIL
+                 + ["s", "s", "n", "n", ("e", {}, "The rock fall is impassable.\n"),
+                    ("b3", {"rockfall": False}, None), "l", "e",
+                    # the axe, then the urn and the herring
+                    "w", "s", "s", "s", "n", "n", ("t4", {}, False), "w", "n", "w", "n",
+                    "w", ("f0", {}, False), ("t5", {}, False), "e", "s", "e", "n"]
+                 + CAVE_TO_BEAST)
+LONG_WALK = (LONG_TO_BEAST + BONE_MAZE + FIRE_PASSAGE
              + [("s", {}, "The door is impassable.\n"),
                 ("k", {"mage_alive": False}, True), "n", "e", "w"])
+PIT = "You have fallen into a pit in the dark cave.\n"
 
 
 def main():
@@ -92,6 +101,16 @@ def main():
     rest, problems = wt.walk(True, LONG_WALK, ["q", "y", "n"])
     problems += wt.ending_problems(rest, wt.QUIT_QUESTION, "quit")
     checks.append(("long variant: every room, the mage killed", problems))
+
+    # Without light the way out of the treasure chamber is the pit, before
+    # the mage can act; the door refuses first in the long variant.
+    rest, problems = wt.walk(False, SHORT_TO_BEAST + TO_DARK_CHAMBER, ["n", "n"])
+    checks.append(("short variant: the dark treasure chamber",
+                   problems + wt.ending_problems(rest, PIT, "died")))
+    rest, problems = wt.walk(True, LONG_TO_BEAST + TO_DARK_CHAMBER
+                             + [("s", {}, "The door is impassable.\n")], ["n", "n"])
+    checks.append(("long variant: the dark treasure chamber",
+                   problems + wt.ending_problems(rest, PIT, "died")))
 
     wt.report_checks(checks)
 
