@@ -1,9 +1,9 @@
 """Walks through every room of Marrowvale in both variants.
 
-One game per variant: the forest maze, the plateau, the cave, every way
-out of every room of the bone maze and of the crossroads (the ways that
-lead back into the same room among them), the shrine, the fire passage
-before and after the flame, and the treasure chamber with its door. Each
+One game per variant: every way out of every room of the forest and of
+the bone maze (the ways that lead back into the same room among them), the
+plateau, the cave, the shrine, the fire passage before and after the
+flame, and the treasure chamber with its door. Each
 move is followed through the exits table of the world, and every room shown
 is checked: the short variant text for text (exits lines included once the
 compass is carried), the long variant by its title and paragraph shape.
@@ -62,6 +62,8 @@ def covering_moves(start, end, rooms, allowed):
 # the crossroads that lead back into it, and out west to the fire passage.
 BONE_MAZE = (["e"] + covering_moves(15, 22, [14, 24] + list(range(15, 23)),
                                      set(range(14, 26)) - {23}) + ["l"])
+# Every way through the forest and its clearing, back to Woods A.
+FOREST = covering_moves(5, 5, range(5, 10), set(range(4, 10)))
 # In room 22 the lamp is put down: room 23 is lit by the flame alone, and
 # after the inventory the way back east must not be the pit.
 FIRE_PASSAGE = [("d1", {"lamp": 22}, False), "w", "i", "e",
@@ -74,10 +76,10 @@ TO_DARK_CHAMBER = (["e", "e", "n", "s", "e", "w", "e", "n", "w",
                     ("h0", {"flame": False}, True), ("d1", {"lamp": 23}, False), "s"])
 
 SHORT_TO_BEAST = (FOREST_AND_LAMP + [("t3", {"navigation": True}, True)]
-                  + ["n", "n"] + TO_THE_OIL + URN_AND_HERRING + CAVE_TO_BEAST)
+                  + FOREST + TO_THE_OIL + URN_AND_HERRING + CAVE_TO_BEAST)
 SHORT_WALK = SHORT_TO_BEAST + BONE_MAZE + FIRE_PASSAGE + ["w", "s"]
 
-LONG_TO_BEAST = (FOREST_AND_LAMP + [("t3", {}, None)] + TO_THE_OIL
+LONG_TO_BEAST = (FOREST_AND_LAMP + [("t3", {}, None)] + FOREST + TO_THE_OIL
                  + ["s", "s", "n", "n", ("e", {}, "The rock fall is impassable.\n"),
                     ("b3", {"rockfall": False}, None), "l", "e",
                     # the axe, then the urn and the herring
