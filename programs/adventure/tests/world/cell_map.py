@@ -1,6 +1,7 @@
 """The tape map of the game program as gamec gave it out: every named cell
-of the game state at its number, and every label cell up to the mismatch
-label of the help test, each at the statement that owns it."""
+of the game state at its number, every label cell up to the mismatch
+label of the help test, each at the statement that owns it, and the labels
+of the chain of verb tests and of the moves."""
 
 import os
 import re
@@ -61,6 +62,15 @@ OWNERS = {
     322: ("hazards", "if", r"if verb = 'N' then"),
     323: ("help", "if", r"verb = (63|'\?')"),
 }
+
+# The chain of verb tests: each verb's mismatch label, in chain order.
+VERB_TESTS = [("?", 323), ("!", 335), ("$", 345), ("B", 358), ("C", 398), ("H", 416),
+              ("D", 432), ("E", 440), ("F", 443), ("I", 455), ("K", 456), ("L", 467),
+              ("N", 468), ("P", 471), ("Q", 484), ("R", 490), ("S", 501), ("T", 504),
+              ("W", 511), ("X", 514), ("Y", 531), ("Z", 612)]
+# The move handlers: (verb, exit cell's name, label of the else, label behind).
+MOVES = [("E", "exit_east", 441, 442), ("N", "exit_north", 469, 470),
+         ("S", "exit_south", 502, 503), ("W", "exit_west", 512, 513)]
 
 # The label cells of each room's section of the room display, short and
 # long; the first is the section's end label, at its room test.
@@ -133,6 +143,22 @@ def label_problems(tape):
     return problems
 
 
+def chain_problems(tape):
+    problems, last = [], ("", 0)
+    for verb, cell in VERB_TESTS:
+        place = owner(tape.get(cell, ("", ""))[1])
+        test = rf"^if verb = ({ord(verb)}|'{re.escape(verb)}') then$"
+        if not place or place[2] != "if" or not re.match(test, place[3]):
+            problems.append(f"cell {cell}: {tape.get(cell)} {place and place[3]!r}, "
+                            f"expected the test of {verb}")
+    for verb, exit_cell, otherwise, behind in MOVES:
+        places = [owner(tape.get(cell, ("", ""))[1]) for cell in (otherwise, behind)]
+        if not all(places) or places[0][2:] != ("if", f"  if {exit_cell} = 0 then") \
+                or places[1][2:] != ("else", "  else") or places[1][0] != "verbs":
+            problems.append(f"move {verb}: cells {otherwise}, {behind} are {places}")
+    return problems
+
+
 def section_problems(tape):
     """Each section starts at its room test and owns its label cells; the
     short sections come before the long ones, both in room order."""
@@ -159,6 +185,7 @@ def main():
         ("named cells of the game state", named_problems(tape)),
         ("label cells up to 323 and their statements", label_problems(tape)),
         ("label cells of the room display's sections", section_problems(tape)),
+        ("mismatch labels of the 22 verb tests and the move labels", chain_problems(tape)),
     ])
 
 
