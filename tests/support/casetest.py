@@ -125,18 +125,25 @@ def run_cases(prog, cases, title=None):
     """Runs every case against prog, reports, and exits with the verdict."""
     if title:
         print(title)
+    report((case.name, check(case, run(case.prog or prog, case.args, case.stdin,
+                                       case.files, timeout=case.timeout)))
+           for case in cases)
+
+
+def report(outcomes):
+    """Prints one line for each (name, problems) pair, the problems under a
+    failed one, then the tally, and exits with the verdict. The pairs may
+    come from a generator, so each line shows as soon as its check ends."""
     passed = failed = 0
-    for case in cases:
-        result = run(case.prog or prog, case.args, case.stdin, case.files,
-                     timeout=case.timeout)
-        problems = check(case, result)
+    for name, problems in outcomes:
         if problems:
             failed += 1
-            print(f"FAIL {case.name}")
+            print(f"FAIL {name}")
             print("\n".join(problems))
         else:
             passed += 1
-            print(f"ok   {case.name}")
+            print(f"ok   {name}")
+        sys.stdout.flush()
     finish(passed, failed)
 
 

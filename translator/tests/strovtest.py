@@ -6,7 +6,7 @@ epilogue), so that a test can put a whole expected text together from the
 statements it is about; and a runner for checks of more than one step.
 """
 
-from casetest import finish
+from casetest import report
 
 USAGE = ("\nTranslates brainfuck source file(s) to C\n"
          "Usage: Strov.EXE Source.b [Source2.b [...]] [> Target.C]\n")
@@ -110,14 +110,4 @@ def translation(statements, name="a.b", p=0, inputs=0, outputs=1):
 def run_checks(title, checks):
     """Runs (name, function) pairs; a function returns its list of problems."""
     print(title)
-    passed = failed = 0
-    for name, function in checks:
-        problems = function()
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            print("\n".join(problems))
-        else:
-            passed += 1
-            print(f"ok   {name}")
-    finish(passed, failed)
+    report((name, function()) for name, function in checks)

@@ -20,7 +20,7 @@ An expected reply is one of:
 - None: not checked (a step between checked commands).
 """
 
-from casetest import finish, show_difference
+from casetest import report, show_difference
 from gameplay import play
 
 SHORT, LONG = "n", "y"
@@ -140,17 +140,7 @@ def problems_of(case):
 
 def run_turns(cases):
     """Plays every case, reports each, and exits with the verdict."""
-    passed = failed = 0
-    for case in cases:
-        problems = problems_of(case)
-        if problems:
-            failed += 1
-            print(f"FAIL {case.name}")
-            print("\n".join(problems))
-        else:
-            passed += 1
-            print(f"ok   {case.name}")
-    finish(passed, failed)
+    report((case.name, problems_of(case)) for case in cases)
 
 
 # Ways through the world; the numbers are the rooms passed.

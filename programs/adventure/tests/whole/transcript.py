@@ -10,9 +10,8 @@ the last prompt (the end of the game and the farewell, if any).
 """
 
 import re
-import sys
 
-from casetest import finish
+from casetest import report
 from gameplay import play
 
 
@@ -81,19 +80,13 @@ class Check:
 def run_checks(checks):
     """Runs (name, function) pairs; each function fills a Check. Prints
     one line a check and the closing tally, and exits with the verdict."""
-    passed = failed = 0
-    for name, function in checks:
-        check = Check()
-        try:
-            function(check)
-        except AssertionError as error:
-            check.problems.append(f"  {error}")
-        if check.problems:
-            failed += 1
-            print(f"FAIL {name}")
-            print("\n".join(check.problems))
-        else:
-            passed += 1
-            print(f"ok   {name}")
-        sys.stdout.flush()
-    finish(passed, failed)
+    report((name, problems_of(function)) for name, function in checks)
+
+
+def problems_of(function):
+    check = Check()
+    try:
+        function(check)
+    except AssertionError as error:
+        check.problems.append(f"  {error}")
+    return check.problems

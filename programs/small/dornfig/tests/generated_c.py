@@ -10,7 +10,7 @@ counts the commands of the segment cascade in the source itself.
 import os
 import re
 
-from casetest import finish, program, run
+from casetest import program, report, run
 
 SOURCE_FOLDER = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -153,15 +153,7 @@ def main():
                                                "<": 130, ">": 130},
          f"{cascade_length}: {cascade}"),
     ]
-    passed = failed = 0
-    for name, good, detail in checks:
-        if good:
-            passed += 1
-            print(f"ok   {name}")
-        else:
-            failed += 1
-            print(f"FAIL {name}\n    {detail}")
-    finish(passed, failed)
+    report((name, [] if good else [f"    {detail}"]) for name, good, detail in checks)
 
 
 main()

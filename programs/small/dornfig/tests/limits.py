@@ -15,7 +15,7 @@ import random
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-from casetest import Case, check, compile_c, finish, program, run
+from casetest import Case, check, compile_c, program, report, run
 from drawing import LINE_ENDS, LONGEST_LINE, drawing, glyph_index
 
 SOURCE_FOLDER = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -76,17 +76,13 @@ def main():
         cases = limit_cases() + random_cases()
         with ThreadPoolExecutor(WORKERS) as pool:
             results = list(pool.map(lambda case: run(exe, stdin=case.stdin, timeout=20), cases))
-    passed = failed = 0
-    for case, result in zip(cases, results):
-        problems = check(case, result)
-        if problems:
-            failed += 1
-            print(f"FAIL {case.name} (input starts {case.stdin[:24]!r})")
-            print("\n".join(problems))
-        else:
-            passed += 1
-            print(f"ok   {case.name}")
-    finish(passed, failed)
+    report((case.name, problems_with_input(case, result))
+           for case, result in zip(cases, results))
+
+
+def problems_with_input(case, result):
+    problems = check(case, result)
+    return problems + [f"  input starts {case.stdin[:24]!r}"] if problems else []
 
 
 main()

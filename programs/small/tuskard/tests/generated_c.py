@@ -9,7 +9,7 @@ statements and the indentation by loop depth.
 import os
 import re
 
-from casetest import finish, program, run
+from casetest import program, report, run
 
 SOURCE_FOLDER = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -91,15 +91,7 @@ def main():
         ("indented by loop depth", not faults, "\n    ".join(faults[:10])),
         ("deepest statements 8 levels in", deepest == 8, f"deepest {deepest}"),
     ]
-    passed = failed = 0
-    for name, good, detail in checks:
-        if good:
-            passed += 1
-            print(f"ok   {name}")
-        else:
-            failed += 1
-            print(f"FAIL {name}\n    {detail}")
-    finish(passed, failed)
+    report((name, [] if good else [f"    {detail}"]) for name, good, detail in checks)
 
 
 main()

@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import threading
 
-from casetest import compile_c, finish, program
+from casetest import compile_c, program, report
 
 TUSKARD = program("tuskard")
 WATCHDOG_SECONDS = 120
@@ -91,16 +91,7 @@ def main():
         ("arguments and open input change nothing", check_ignores_arguments_and_input),
         ("failed tape allocation gives Error 0001", check_tape_allocation_failure),
     ]
-    passed = failed = 0
-    for name, check in checks:
-        problems = check()
-        if problems:
-            failed += 1
-            print(f"FAIL {name}\n  " + "\n  ".join(problems))
-        else:
-            passed += 1
-            print(f"ok   {name}")
-    finish(passed, failed)
+    report((name, ["  " + problem for problem in check()]) for name, check in checks)
 
 
 main()
