@@ -153,6 +153,24 @@ def finish(passed, failed):
     sys.exit(1 if failed else 0)
 
 
+# Makes the tape allocation of a generated program fail: refuses exactly
+# the tape's 65536 cells of two bytes and leaves every other allocation to
+# the C library.
+FAILING_TAPE_CALLOC = b"""
+#include <stddef.h>
+void *__libc_calloc(size_t count, size_t size);
+void *calloc(size_t count, size_t size)
+{
+    return count == 65536 && size == 2 ? NULL : __libc_calloc(count, size);
+}
+"""
+
+
+def failing_tape_calloc(folder):
+    """Builds the library for LD_PRELOAD that refuses the tape; returns its path."""
+    return compile_c(FAILING_TAPE_CALLOC, folder, "failing_calloc", flags=("-shared", "-fPIC"))
+
+
 def compile_c(c_text, folder, name="prog", flags=("-O1", "-w")):
     """Compiles a generated C program in folder; returns the executable."""
     source = os.path.join(folder, name + ".c")

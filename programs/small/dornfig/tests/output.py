@@ -12,7 +12,7 @@ import random
 import subprocess
 import tempfile
 
-from casetest import Case, compile_c, program, run_cases
+from casetest import Case, failing_tape_calloc, program, run_cases
 from drawing import DRAWABLE, LINE_ENDS, drawing, glyph_index
 
 DORNFIG = program("dornfig")
@@ -95,20 +95,8 @@ def model_cases():
     return cases
 
 
-# Makes the tape allocation fail: refuses exactly the tape's 65536 cells
-# of two bytes and leaves every other allocation to the C library.
-FAILING_CALLOC = b"""
-#include <stddef.h>
-void *__libc_calloc(size_t count, size_t size);
-void *calloc(size_t count, size_t size)
-{
-    return count == 65536 && size == 2 ? NULL : __libc_calloc(count, size);
-}
-"""
-
-
 def allocation_case(folder):
-    shim = compile_c(FAILING_CALLOC, folder, "failing_calloc", flags=("-shared", "-fPIC"))
+    shim = failing_tape_calloc(folder)
     wrapper = os.path.join(folder, "dornfig-without-tape")
     with open(wrapper, "w") as f:
         f.write(f"#!/bin/sh\nLD_PRELOAD={shim} exec {os.path.abspath(DORNFIG)}\n")

@@ -10,24 +10,10 @@ import subprocess
 import tempfile
 import threading
 
-from casetest import compile_c, program, report
+from casetest import failing_tape_calloc, program, report
 
 TUSKARD = program("tuskard")
 WATCHDOG_SECONDS = 120
-
-# Makes the tape allocation fail: refuses exactly the tape's 65536 cells
-# of two bytes and leaves every other allocation to the C library.
-FAILING_CALLOC = b"""
-#include <stddef.h>
-void *__libc_calloc(size_t count, size_t size);
-void *calloc(size_t count, size_t size)
-{
-    if (count == 65536 && size == 2)
-        return NULL;
-    return __libc_calloc(count, size);
-}
-"""
-
 
 def first_lines(count, args=(), stdin=subprocess.DEVNULL):
     """Starts tuskard, reads count lines, stops it; returns the lines read."""
@@ -76,8 +62,7 @@ def check_ignores_arguments_and_input():
 
 def check_tape_allocation_failure():
     with tempfile.TemporaryDirectory(prefix="tuskard-") as folder:
-        shim = compile_c(FAILING_CALLOC, folder, "failing_calloc",
-                         flags=("-shared", "-fPIC", "-O1"))
+        shim = failing_tape_calloc(folder)
         done = subprocess.run([TUSKARD], stdin=subprocess.DEVNULL, capture_output=True,
                               env={**os.environ, "LD_PRELOAD": shim}, timeout=20)
     expected = (1, b"", b"Error 0001: cannot allocate enough memory (128 KB)\n")
