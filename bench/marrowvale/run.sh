@@ -32,10 +32,16 @@ size() { printf "%-22s %10s bytes\n" "$1" "$(stat -c %s "$2" | sed ':a;s/\B[0-9]
 cd "$work"
 step gamec 3 "$build/tools/gamec" -o marrowvale.b "$root/programs/adventure/game/marrowvale.game"
 step strov 3 sh -c "'$build/bin/strov' marrowvale.b > marrowvale.c"
-step tcc 3 tcc -w -o marrowvale-tcc marrowvale.c
+games=()
+if command -v tcc > /dev/null; then
+  step tcc 3 tcc -w -o marrowvale-tcc marrowvale.c
+  games+=("$work/marrowvale-tcc")
+fi
 step "gcc -O0" 1 gcc -O0 -w -o marrowvale-gcc marrowvale.c
+games+=("$work/marrowvale-gcc")
 size "Brainfuck source" marrowvale.b
 size "generated C" marrowvale.c
-size "game built by tcc" marrowvale-tcc
-size "game built by gcc -O0" marrowvale-gcc
-python3 "$here/session.py" "$work/marrowvale-tcc" "$work/marrowvale-gcc"
+for game in "${games[@]}"; do
+  size "game ${game##*-}" "$game"
+done
+python3 "$here/session.py" "${games[@]}"
