@@ -7,7 +7,7 @@ count, line length, plain ASCII, and the sentences that must stand in them.
 
 import re
 
-from casetest import finish
+from casetest import report as report_outcomes
 from gameplay import play
 
 BANNER_HEAD = "Marrowvale\n"
@@ -372,14 +372,7 @@ def walk(long_variant, steps, ending_commands):
 
 
 def report_checks(checks):
-    """Prints each (name, problems) check and exits with the verdict."""
-    failed = 0
-    for name, problems in checks:
-        if problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for problem in problems[:20]:
-                print("  " + problem)
-        else:
-            print(f"ok   {name}")
-    finish(len(checks) - failed, failed)
+    """Reports each (name, problems) check, at most 20 problems of each,
+    and exits with the verdict."""
+    report_outcomes((name, ["  " + problem for problem in problems[:20]])
+                    for name, problems in checks)
