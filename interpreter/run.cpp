@@ -12,6 +12,7 @@
 // for: the loop stack and its limit, the forward scan (a skipped loop goes
 // on behind the `]` that counting every bracket byte finds), the positions
 // of the run-time errors, the tape growth and the highest cell.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -61,6 +62,7 @@ struct Step {
     uint8_t op;
     uint8_t amount;
     uint8_t jumped;     // reached over a comment line: never merged with the commands before it
+    uint32_t stretch;   // 1 + index of the stretch that starts here, 0 for none
     uint32_t count;
     uint32_t position;  // of the command, for run-time errors
     uint32_t next;      // where the run goes on
@@ -255,7 +257,7 @@ static int DecodeText()
         unsigned char byte = text[q];
         const Step* following = q + 1 < textLength ? &steps[q + 1] : nullptr;
         int mergeable = following != nullptr && !following->jumped;
-        Step step = {uint8_t(meaning[byte]), 0, 0, 0, q, q + 1, NO_MATCH};
+        Step step = {uint8_t(meaning[byte]), 0, 0, 0, 0, q, q + 1, NO_MATCH};
         switch (step.op) {
         case COMMENT:
             if (following != nullptr)
@@ -328,6 +330,257 @@ static int DecodeText()
     return decoded;
 }
 
+// A stretch: the steps from an entry point up to the first step that may
+// branch, stop or fail, carried out as one. Its operations address cells by
+// their offset from the cell index at the entry, and the moves between them
+// are made once, at the end. A loop whose body is a stretch that ends where
+// it began, at the loop's `]`, is a part of the stretch around it. Before
+// it runs, the stretch
+// checks that no move inside it could fail, that the tape already holds
+// every cell that it may reach and that the loop stack has room for its
+// loops; when that does not hold, the run goes on step by step, which gives
+// the error, the growth and the highest cell as the commands would.
+enum StretchOpKind : uint8_t {
+    S_ADD,
+    S_CLEAR,
+    S_MULTIPLY,
+    S_OUTPUT,
+    S_INPUT,
+    S_LOOP,  // runs the stretch `index` while the cell is not 0
+};
+
+struct StretchOp {
+    uint8_t kind;
+    uint8_t amount;
+    int32_t offset;
+    uint32_t index;  // in multiplyLoops or stretches
+};
+
+struct Stretch {
+    uint32_t firstOp;
+    uint32_t opCount;
+    int32_t move;         // of the cell index over the whole stretch
+    uint32_t needLeft;    // the cell index at the entry must be at least this
+    uint32_t needRight;   // cells above the cell index that must be on the tape
+    int32_t highestMove;  // highest offset that a move reaches, 0 or above
+    uint32_t loopNeed;    // loop stack entries that its loops take at most
+    uint32_t end;         // position of the step behind the stretch
+};
+
+static Stretch* stretches;
+static size_t stretchCount;
+static size_t stretchCapacity;
+static StretchOp* stretchOps;
+static size_t stretchOpCount;
+static size_t stretchOpCapacity;
+static const int LONGEST_LOOP_NESTING = LOOP_LIMIT;
+// Offsets stay far from the ends of 32 bits.
+static const int64_t FARTHEST_OFFSET = INT32_MAX / 4;
+
+static int BuildStretch(uint32_t start, int nesting);
+
+static const Stretch* StretchAt(uint32_t at)
+{
+    return steps[at].stretch ? &stretches[steps[at].stretch - 1] : nullptr;
+}
+
+// The stretch of the body of the loop `[` at `open` when the body is one
+// stretch that ends at the loop's `]` on the cell where it began; nullptr
+// otherwise, and 1 in `*failed` when memory runs out.
+static const Stretch* LoopBody(const Step& open, int nesting, int* failed)
+{
+    if (open.op != OPEN || open.jump == NO_MATCH || nesting >= LONGEST_LOOP_NESTING)
+        return nullptr;
+    uint32_t bodyStart = open.position + 1;
+    if (bodyStart >= textLength)
+        return nullptr;
+    if (!BuildStretch(bodyStart, nesting + 1)) {
+        *failed = 1;
+        return nullptr;
+    }
+    const Stretch* body = StretchAt(bodyStart);
+    if (body == nullptr || body->move != 0 || body->opCount == 0 || body->end >= textLength)
+        return nullptr;
+    const Step& close = steps[body->end];
+    if (close.op != CLOSE || close.next != open.jump)
+        return nullptr;
+    return body;
+}
+
+// What the step at `at` is within a stretch: an operation kind, or 255
+// when it ends the stretch.
+static uint8_t StretchKind(const Step& step, int nesting, const Stretch** body, int* failed)
+{
+    switch (step.op) {
+    case ADD:
+    case RIGHT:
+    case LEFT:
+        return S_ADD;
+    case OUTPUT:
+        return S_OUTPUT;
+    case INPUT:
+        return S_INPUT;
+    case CLEAR:
+        return step.jump == step.next ? S_CLEAR : 255;
+    case MULTIPLY:
+        return step.jump == step.next ? S_MULTIPLY : 255;
+    case OPEN:
+        *body = LoopBody(step, nesting, failed);
+        return *body ? S_LOOP : 255;
+    }
+    return 255;
+}
+
+static int AddStretchOp(uint8_t kind, uint8_t amount, int64_t offset, uint32_t index)
+{
+    if (!Reserve(reinterpret_cast<void**>(&stretchOps), &stretchOpCapacity, stretchOpCount,
+                 sizeof(StretchOp)))
+        return 0;
+    stretchOps[stretchOpCount++] = {kind, amount, int32_t(offset), index};
+    return 1;
+}
+
+// Builds the stretch that starts at `start`, if the step there can begin
+// one; 0 when memory runs out. The bodies of its loops are
+// built first, so that the operations of each stretch stay together.
+static int BuildStretch(uint32_t start, int nesting)
+{
+    if (steps[start].stretch != 0)
+        return 1;
+    int failed = 0;
+    uint32_t at = start;
+    while (at < textLength) {
+        const Stretch* body = nullptr;
+        uint8_t kind = StretchKind(steps[at], nesting, &body, &failed);
+        if (failed)
+            return 0;
+        if (kind == 255)
+            break;
+        at = kind == S_LOOP ? steps[at].jump : steps[at].next;
+    }
+    uint32_t end = at;
+    if (end == start)
+        return 1;
+
+    Stretch stretch = {uint32_t(stretchOpCount), 0, 0, 0, 0, 0, 0, end};
+    int64_t offset = 0, lowest = 0, highest = 0, highestMove = 0;
+    uint32_t loopNeed = 0;
+    for (at = start; at != end;) {
+        const Step& step = steps[at];
+        const Stretch* body = nullptr;
+        uint8_t kind = StretchKind(step, nesting, &body, &failed);
+        uint32_t index = step.count;
+        if (step.op == RIGHT) {
+            offset += step.count;
+            highestMove = std::max(highestMove, offset);
+        } else if (step.op == LEFT) {
+            offset -= step.count;
+            lowest = std::min(lowest, offset);
+        }
+        if (offset < -FARTHEST_OFFSET || offset > FARTHEST_OFFSET) {
+            end = at;  // ends before the step that goes too far
+            break;
+        }
+        if (kind == S_MULTIPLY) {
+            const MultiplyLoop& loop = multiplyLoops[step.count];
+            lowest = std::min(lowest, offset + loop.lowestOffset);
+            highest = std::max(highest, offset + loop.highestOffset);
+            loopNeed = std::max(loopNeed, 1u);
+        } else if (kind == S_CLEAR) {
+            loopNeed = std::max(loopNeed, 1u);
+        } else if (kind == S_LOOP) {
+            lowest = std::min(lowest, offset - int64_t(body->needLeft));
+            highest = std::max(highest, offset + int64_t(body->needRight));
+            loopNeed = std::max(loopNeed, body->loopNeed + 1);
+            index = uint32_t(body - stretches);
+        }
+        if (!(kind == S_ADD && step.amount == 0) &&
+            !AddStretchOp(kind, step.amount, offset, index))
+            return 0;
+        at = kind == S_LOOP ? step.jump : step.next;
+    }
+    stretch.opCount = uint32_t(stretchOpCount - stretch.firstOp);
+    if (end == start || (stretch.opCount == 0 && offset == 0)) {
+        stretchOpCount = stretch.firstOp;
+        return 1;
+    }
+    stretch.move = int32_t(offset);
+    stretch.needLeft = uint32_t(-lowest);
+    stretch.needRight = uint32_t(std::max(highest, highestMove));
+    stretch.highestMove = int32_t(highestMove);
+    stretch.loopNeed = loopNeed;
+    stretch.end = end;
+    if (!Reserve(reinterpret_cast<void**>(&stretches), &stretchCapacity, stretchCount,
+                 sizeof(Stretch)))
+        return 0;
+    stretches[stretchCount++] = stretch;
+    steps[start].stretch = uint32_t(stretchCount);
+    return 1;
+}
+
+// Builds the stretches at every place where the run may arrive other than
+// from the step before: the start, and the places where the steps that no
+// stretch takes in go on. 0 when memory runs out.
+static int BuildStretches()
+{
+    if (!BuildStretch(0, 0))
+        return 0;
+    for (uint32_t q = 0; q < textLength; q++) {
+        const Step& step = steps[q];
+        if (step.position != q)
+            continue;  // a copy of a later step
+        uint32_t targets[] = {step.next, step.jump, q + 1};
+        for (uint32_t target : targets)
+            if (target < textLength && !BuildStretch(target, 0))
+                return 0;
+    }
+    return 1;
+}
+
+// Carries out the operations of a stretch whose checks have passed, with
+// `base` on the cell at its entry, cell index `p`.
+static void RunStretch(const Stretch& stretch, unsigned char* base, size_t p, size_t& highest)
+{
+    const StretchOp* op = stretchOps + stretch.firstOp;
+    const StretchOp* last = op + stretch.opCount;
+    for (; op != last; op++) {
+        unsigned char& cell = base[op->offset];
+        switch (op->kind) {
+        case S_ADD:
+            cell += op->amount;
+            break;
+        case S_CLEAR:
+            cell = 0;
+            break;
+        case S_OUTPUT:
+            putchar(cell);
+            break;
+        case S_INPUT:
+            cell = static_cast<unsigned char>(getchar());
+            break;
+        case S_MULTIPLY:
+            if (cell != 0) {
+                const MultiplyLoop& loop = multiplyLoops[op->index];
+                size_t reach = p + op->offset + loop.highestOffset;
+                if (reach > highest)
+                    highest = reach;
+                unsigned char passes = loop.originStep == 255 ? cell : 256 - cell;
+                const Term* term = terms + loop.firstTerm;
+                for (uint32_t i = 0; i < loop.termCount; i++, term++)
+                    (&cell)[term->offset] += static_cast<unsigned char>(term->factor * passes);
+                cell = 0;
+            }
+            break;
+        case S_LOOP:
+            while (cell != 0)
+                RunStretch(stretches[op->index], &cell, p + op->offset, highest);
+            break;
+        }
+    }
+    if (p + stretch.highestMove > highest)
+        highest = p + stretch.highestMove;
+}
+
 static void RuntimeError(unsigned long position, const char* what)
 {
     printf("Runtime error (%lu): %s", position, what);
@@ -350,13 +603,15 @@ static void FreeSteps()
     free(steps);
     free(multiplyLoops);
     free(terms);
+    free(stretches);
+    free(stretchOps);
 }
 
 int RunText()
 {
     if (textLength == 0)
         return 1;
-    if (!DecodeText()) {
+    if (!DecodeText() || !BuildStretches()) {
         FreeSteps();
         return 0;
     }
@@ -379,6 +634,16 @@ int RunText()
     uint32_t at = 0;
     while (at < textLength) {
         const Step& step = steps[at];
+        if (step.stretch != 0) {
+            const Stretch& stretch = stretches[step.stretch - 1];
+            if (p >= stretch.needLeft && p + stretch.needRight < size &&
+                loopDepth + stretch.loopNeed <= uint32_t(LOOP_LIMIT)) {
+                RunStretch(stretch, cells + p, p, highest);
+                p += stretch.move;
+                at = stretch.end;
+                continue;
+            }
+        }
         at = step.next;
         switch (step.op) {
         case NOP:

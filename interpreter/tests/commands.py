@@ -36,6 +36,9 @@ run_cases(program("caskel"), [
     case("loop limit reached by a multiplication loop", "+" + "[" * 32 + "[->+<]",
          stdout=LIMIT % 33),
     case("loop limit reached by a scan loop", "+" + "[" * 32 + "[>]", stdout=LIMIT % 33),
+    case("loop limit reached inside loops that run as one", "+" + "[" * 31 + ">+[>+[-]<-]",
+         stdout=LIMIT % 37),
+    case("a < inside nested loops fails at its own position", "+[[<+>-]]", stdout=LEFT % 3),
     case("skip scan counts a ] inside a comment", "[ comment ] +++ ]", ["-d"],
          stdout=NO_START % 16 + dump([3])),
     case("skip scan counts brackets by byte only", "[[]]+[-]+", ["-d"], stdout=dump([1])),
@@ -68,6 +71,10 @@ run_cases(program("caskel"), [
     case("a multiplication loop grows the tape", "++[-" + ">" * 3000 + "+++" + "<" * 3000 + "]",
          ["-d"], stdout=lambda out: out.endswith(b"\n 3000: 006 ### \n")
          and out.count(b"###") == 3001),
+
+    case("a loop body that moves past the tape's end", "+[>" + ">" * 2050 + "+[-]" + "<" * 2051 + "-]",
+         ["-d"], stdout=lambda out: out.endswith(b"\n 2048: 000 ###  2049: 000 ###  2050: 000 ###"
+                                                 b"  2051: 000 ### \n")),
 
     # The cell dump.
     case("dump of cells 0 to 5 with 72 in cell 1", ">" + "+" * 72 + ">>>>", ["-d"],
