@@ -228,8 +228,17 @@ static int FoldLoop(Step& open, uint32_t body)
         open.op = MULTIPLY;
         open.count = multiplyLoopCount++;
     }
-    if (open.op != MULTIPLY)
+    if (open.op == MULTIPLY) {
+        // The loop's own cell ends at 0: only the other cells keep a term.
+        size_t kept = first;
+        for (size_t i = first; i < termCount; i++)
+            if (terms[i].offset != 0 && terms[i].factor != 0)
+                terms[kept++] = terms[i];
+        termCount = kept;
+        multiplyLoops[open.count].termCount = uint32_t(termCount - first);
+    } else {
         termCount = first;  // the terms serve only a multiplication
+    }
     if (open.op != OPEN)
         open.next = steps[at].next;
     return 1;
@@ -537,48 +546,206 @@ static int BuildStretches()
     return 1;
 }
 
-// Carries out the operations of a stretch whose checks have passed, with
-// `base` on the cell at its entry, cell index `p`.
-static void RunStretch(const Stretch& stretch, unsigned char* base, size_t p, size_t& highest)
+// The instructions of a stretch, its loops laid out in line: the form in
+// which a stretch runs. A stretch gets them when the run first enters it.
+enum CodeKind : uint8_t {
+    C_ADD,
+    C_CLEAR,
+    C_OUTPUT,
+    C_INPUT,
+    C_MULTIPLY,    // `index`: the folded loop
+    C_MOVE,        // a folded loop counting down that adds to one cell
+    C_MOVE_TWO,    // ... to two cells
+    C_LOOP_BEGIN,  // `index`: the instruction behind the loop's end
+    C_LOOP_END,    // `index`: the first instruction of the loop's body
+    C_RETURN,
+};
+
+struct Code {
+    uint8_t kind;
+    uint8_t amount;       // what C_ADD adds, the factor of C_MOVE's first cell
+    uint8_t factor;       // the factor of C_MOVE_TWO's second cell
+    uint8_t raises;       // may raise the highest cell: by `reach`
+    int32_t offset;       // of the cell, from the cell index at the entry
+    int32_t target;       // offsets of the cells that C_MOVE adds to
+    int32_t secondTarget;
+    int32_t reach;
+    uint32_t index;
+};
+
+static Code* code;
+static size_t codeCount;
+static size_t codeCapacity;
+static uint32_t* codeOfStretch;  // 1 + first instruction, 0 before the first entry
+
+static const uint32_t NO_CODE = UINT32_MAX;
+
+static int AddCode(const Code& instruction)
+{
+    if (!Reserve(reinterpret_cast<void**>(&code), &codeCapacity, codeCount, sizeof(Code)))
+        return 0;
+    code[codeCount++] = instruction;
+    return 1;
+}
+
+// Lays out the operations of `stretch` with its cell at `base` from the
+// entry; a reach above `highestMove` (of the whole stretch, which the end of
+// the run of the stretch writes anyway) raises the highest cell on its own.
+static int LayOut(const Stretch& stretch, int32_t base, int32_t highestMove)
 {
     const StretchOp* op = stretchOps + stretch.firstOp;
-    const StretchOp* last = op + stretch.opCount;
-    for (; op != last; op++) {
-        unsigned char& cell = base[op->offset];
+    for (uint32_t i = 0; i < stretch.opCount; i++, op++) {
+        Code instruction = {0, op->amount, 0, 0, base + op->offset, 0, 0, 0, op->index};
         switch (op->kind) {
         case S_ADD:
-            cell += op->amount;
+            instruction.kind = C_ADD;
             break;
         case S_CLEAR:
-            cell = 0;
+            instruction.kind = C_CLEAR;
             break;
         case S_OUTPUT:
-            putchar(cell);
+            instruction.kind = C_OUTPUT;
             break;
         case S_INPUT:
-            cell = static_cast<unsigned char>(getchar());
+            instruction.kind = C_INPUT;
             break;
-        case S_MULTIPLY:
-            if (cell != 0) {
-                const MultiplyLoop& loop = multiplyLoops[op->index];
-                size_t reach = p + op->offset + loop.highestOffset;
-                if (reach > highest)
-                    highest = reach;
-                unsigned char passes = loop.originStep == 255 ? cell : 256 - cell;
-                const Term* term = terms + loop.firstTerm;
-                for (uint32_t i = 0; i < loop.termCount; i++, term++)
-                    (&cell)[term->offset] += static_cast<unsigned char>(term->factor * passes);
-                cell = 0;
+        case S_MULTIPLY: {
+            const MultiplyLoop& loop = multiplyLoops[op->index];
+            instruction.kind = C_MULTIPLY;
+            instruction.reach = instruction.offset + loop.highestOffset;
+            instruction.raises = instruction.reach > highestMove;
+            const Term* term = terms + loop.firstTerm;
+            if (loop.originStep == 255 && (loop.termCount == 1 || loop.termCount == 2)) {
+                instruction.kind = loop.termCount == 1 ? C_MOVE : C_MOVE_TWO;
+                instruction.target = term[0].offset;
+                instruction.amount = term[0].factor;
+                if (loop.termCount == 2) {
+                    instruction.secondTarget = term[1].offset;
+                    instruction.factor = term[1].factor;
+                }
             }
             break;
-        case S_LOOP:
-            while (cell != 0)
-                RunStretch(stretches[op->index], &cell, p + op->offset, highest);
-            break;
         }
+        case S_LOOP: {
+            const Stretch& body = stretches[op->index];
+            instruction.kind = C_LOOP_BEGIN;
+            instruction.reach = instruction.offset + body.highestMove;
+            instruction.raises = instruction.reach > highestMove;
+            size_t begin = codeCount;
+            if (!AddCode(instruction) || !LayOut(body, instruction.offset, highestMove))
+                return 0;
+            instruction.kind = C_LOOP_END;
+            instruction.raises = 0;
+            instruction.index = uint32_t(begin + 1);
+            if (!AddCode(instruction))
+                return 0;
+            code[begin].index = uint32_t(codeCount);
+            continue;
+        }
+        }
+        if (!AddCode(instruction))
+            return 0;
     }
-    if (p + stretch.highestMove > highest)
-        highest = p + stretch.highestMove;
+    return 1;
+}
+
+// The first instruction of the stretch at `index`, laid out on the first
+// call; NO_CODE when memory runs out.
+static uint32_t CodeOf(uint32_t index)
+{
+    if (codeOfStretch[index] != 0)
+        return codeOfStretch[index] - 1;
+    size_t first = codeCount;
+    const Stretch& stretch = stretches[index];
+    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (codeCount > UINT32_MAX / 2 || !LayOut(stretch, 0, stretch.highestMove) || !AddCode(end)) {
+        codeCount = first;
+        return NO_CODE;
+    }
+    codeOfStretch[index] = uint32_t(first + 1);
+    return uint32_t(first);
+}
+
+// Carries out laid-out instructions from `first` on, with `base` on the
+// cell at the entry, cell index `p`.
+static void RunCode(uint32_t first, unsigned char* base, size_t p, size_t& highest)
+{
+    static const void* const kinds[] = {&&add,      &&clear,     &&output,    &&input,
+                                        &&multiply, &&move,      &&moveTwo,   &&loopBegin,
+                                        &&loopEnd,  &&finished};
+    const Code* const all = code;
+    const Code* c = all + first;
+#define NEXT_CODE goto* kinds[c->kind]
+    NEXT_CODE;
+add:
+    base[c->offset] += c->amount;
+    c++;
+    NEXT_CODE;
+clear:
+    base[c->offset] = 0;
+    c++;
+    NEXT_CODE;
+output:
+    putchar(base[c->offset]);
+    c++;
+    NEXT_CODE;
+input:
+    base[c->offset] = static_cast<unsigned char>(getchar());
+    c++;
+    NEXT_CODE;
+multiply: {
+    unsigned char* cell = base + c->offset;
+    if (*cell != 0) {
+        if (c->raises && p + c->reach > highest)
+            highest = p + c->reach;
+        const MultiplyLoop& loop = multiplyLoops[c->index];
+        unsigned char passes = loop.originStep == 255 ? *cell : 256 - *cell;
+        const Term* term = terms + loop.firstTerm;
+        for (uint32_t i = 0; i < loop.termCount; i++, term++)
+            cell[term->offset] += static_cast<unsigned char>(term->factor * passes);
+        *cell = 0;
+    }
+    c++;
+    NEXT_CODE;
+}
+move: {
+    unsigned char* cell = base + c->offset;
+    if (*cell != 0) {
+        if (c->raises && p + c->reach > highest)
+            highest = p + c->reach;
+        cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
+        *cell = 0;
+    }
+    c++;
+    NEXT_CODE;
+}
+moveTwo: {
+    unsigned char* cell = base + c->offset;
+    if (*cell != 0) {
+        if (c->raises && p + c->reach > highest)
+            highest = p + c->reach;
+        cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
+        cell[c->secondTarget] += static_cast<unsigned char>(c->factor * *cell);
+        *cell = 0;
+    }
+    c++;
+    NEXT_CODE;
+}
+loopBegin:
+    if (base[c->offset] == 0) {
+        c = all + c->index;
+    } else {
+        if (c->raises && p + c->reach > highest)
+            highest = p + c->reach;
+        c++;
+    }
+    NEXT_CODE;
+loopEnd:
+    c = base[c->offset] != 0 ? all + c->index : c + 1;
+    NEXT_CODE;
+finished:
+#undef NEXT_CODE
+    return;
 }
 
 static void RuntimeError(unsigned long position, const char* what)
@@ -605,13 +772,17 @@ static void FreeSteps()
     free(terms);
     free(stretches);
     free(stretchOps);
+    free(code);
+    free(codeOfStretch);
 }
 
 int RunText()
 {
     if (textLength == 0)
         return 1;
-    if (!DecodeText() || !BuildStretches()) {
+    if (!DecodeText() || !BuildStretches() ||
+        (codeOfStretch = static_cast<uint32_t*>(calloc(stretchCount + 1, sizeof(uint32_t)))) ==
+            nullptr) {
         FreeSteps();
         return 0;
     }
@@ -638,12 +809,18 @@ int RunText()
             const Stretch& stretch = stretches[step.stretch - 1];
             if (p >= stretch.needLeft && p + stretch.needRight < size &&
                 loopDepth + stretch.loopNeed <= uint32_t(LOOP_LIMIT)) {
-                RunStretch(stretch, cells + p, p, highest);
+                uint32_t first = CodeOf(step.stretch - 1);
+                if (first == NO_CODE)
+                    goto stepByStep;  // no memory for the instructions
+                RunCode(first, cells + p, p, highest);
+                if (p + stretch.highestMove > highest)
+                    highest = p + stretch.highestMove;
                 p += stretch.move;
                 at = stretch.end;
                 continue;
             }
         }
+    stepByStep:
         at = step.next;
         switch (step.op) {
         case NOP:
