@@ -559,6 +559,10 @@ enum CodeKind : uint8_t {
     C_LOOP_BEGIN,  // `index`: the instruction behind the loop's end
     C_LOOP_END,    // `index`: the first instruction of the loop's body
     C_RETURN,
+    // Pairs that come often, as one instruction.
+    C_ADD_TWO,     // C_ADD, then one more at `target` adding `factor`
+    C_COPY,        // C_MOVE_TWO, then a C_MOVE from `reach` to `index` by `extra`
+    C_MOVE_LOOP,   // C_MOVE from `secondTarget`, then C_LOOP_BEGIN at `offset`
 };
 
 struct Code {
@@ -566,6 +570,7 @@ struct Code {
     uint8_t amount;       // what C_ADD adds, the factor of C_MOVE's first cell
     uint8_t factor;       // the factor of C_MOVE_TWO's second cell
     uint8_t raises;       // may raise the highest cell: by `reach`
+    uint8_t extra;
     int32_t offset;       // of the cell, from the cell index at the entry
     int32_t target;       // offsets of the cells that C_MOVE adds to
     int32_t secondTarget;
@@ -580,8 +585,39 @@ static uint32_t* codeOfStretch;  // 1 + first instruction, 0 before the first en
 
 static const uint32_t NO_CODE = UINT32_MAX;
 
+// The instruction that the last jump laid out lands on; the instruction
+// before it takes no partner.
+static size_t lastTarget;
+
+// Adds an instruction, joined with the one before it where the two make a
+// pair of their own.
 static int AddCode(const Code& instruction)
 {
+    Code* previous = codeCount > lastTarget ? &code[codeCount - 1] : nullptr;
+    if (previous != nullptr && previous->kind == C_ADD && instruction.kind == C_ADD) {
+        previous->kind = C_ADD_TWO;
+        previous->target = instruction.offset;
+        previous->factor = instruction.amount;
+        return 1;
+    }
+    if (previous != nullptr && previous->kind == C_MOVE_TWO && !previous->raises &&
+        instruction.kind == C_MOVE && !instruction.raises) {
+        previous->kind = C_COPY;
+        previous->reach = instruction.offset;
+        previous->index = uint32_t(instruction.target);
+        previous->extra = instruction.amount;
+        return 1;
+    }
+    if (previous != nullptr && previous->kind == C_MOVE && !previous->raises &&
+        instruction.kind == C_LOOP_BEGIN) {
+        Code joined = instruction;
+        joined.kind = C_MOVE_LOOP;
+        joined.secondTarget = previous->offset;
+        joined.target = previous->target;
+        joined.amount = previous->amount;
+        *previous = joined;
+        return 1;
+    }
     if (!Reserve(reinterpret_cast<void**>(&code), &codeCapacity, codeCount, sizeof(Code)))
         return 0;
     code[codeCount++] = instruction;
@@ -595,7 +631,7 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t highestMove)
 {
     const StretchOp* op = stretchOps + stretch.firstOp;
     for (uint32_t i = 0; i < stretch.opCount; i++, op++) {
-        Code instruction = {0, op->amount, 0, 0, base + op->offset, 0, 0, 0, op->index};
+        Code instruction = {0, op->amount, 0, 0, 0, base + op->offset, 0, 0, 0, op->index};
         switch (op->kind) {
         case S_ADD:
             instruction.kind = C_ADD;
@@ -631,15 +667,22 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t highestMove)
             instruction.kind = C_LOOP_BEGIN;
             instruction.reach = instruction.offset + body.highestMove;
             instruction.raises = instruction.reach > highestMove;
-            size_t begin = codeCount;
-            if (!AddCode(instruction) || !LayOut(body, instruction.offset, highestMove))
-                return 0;
-            instruction.kind = C_LOOP_END;
-            instruction.raises = 0;
-            instruction.index = uint32_t(begin + 1);
             if (!AddCode(instruction))
                 return 0;
-            code[begin].index = uint32_t(codeCount);
+            size_t begin = codeCount - 1;
+            size_t bodyStart = lastTarget = codeCount;
+            if (!LayOut(body, instruction.offset, highestMove))
+                return 0;
+            // A body that clears the loop's cell last runs at most once.
+            const StretchOp& last = stretchOps[body.firstOp + body.opCount - 1];
+            if (body.opCount == 0 || last.kind != S_CLEAR || last.offset != 0) {
+                instruction.kind = C_LOOP_END;
+                instruction.raises = 0;
+                instruction.index = uint32_t(bodyStart);
+                if (!AddCode(instruction))
+                    return 0;
+            }
+            code[begin].index = lastTarget = uint32_t(codeCount);
             continue;
         }
         }
@@ -655,9 +698,9 @@ static uint32_t CodeOf(uint32_t index)
 {
     if (codeOfStretch[index] != 0)
         return codeOfStretch[index] - 1;
-    size_t first = codeCount;
+    size_t first = lastTarget = codeCount;
     const Stretch& stretch = stretches[index];
-    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, 0, 0};
+    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     if (codeCount > UINT32_MAX / 2 || !LayOut(stretch, 0, stretch.highestMove) || !AddCode(end)) {
         codeCount = first;
         return NO_CODE;
@@ -670,9 +713,9 @@ static uint32_t CodeOf(uint32_t index)
 // cell at the entry, cell index `p`.
 static void RunCode(uint32_t first, unsigned char* base, size_t p, size_t& highest)
 {
-    static const void* const kinds[] = {&&add,      &&clear,     &&output,    &&input,
-                                        &&multiply, &&move,      &&moveTwo,   &&loopBegin,
-                                        &&loopEnd,  &&finished};
+    static const void* const kinds[] = {
+        &&add,  &&clear,    &&output,   &&input,    &&multiply, &&move,    &&moveTwo,
+        &&loopBegin, &&loopEnd, &&finished, &&addTwo, &&copy, &&moveLoop};
     const Code* const all = code;
     const Code* c = all + first;
 #define NEXT_CODE goto* kinds[c->kind]
@@ -708,6 +751,11 @@ multiply: {
     c++;
     NEXT_CODE;
 }
+moveTwo: {
+    unsigned char* cell = base + c->offset;
+    cell[c->secondTarget] += static_cast<unsigned char>(c->factor * *cell);
+}
+    // and on as a move to the first cell
 move: {
     unsigned char* cell = base + c->offset;
     if (*cell != 0) {
@@ -719,18 +767,28 @@ move: {
     c++;
     NEXT_CODE;
 }
-moveTwo: {
+addTwo:
+    base[c->offset] += c->amount;
+    base[c->target] += c->factor;
+    c++;
+    NEXT_CODE;
+copy: {
     unsigned char* cell = base + c->offset;
-    if (*cell != 0) {
-        if (c->raises && p + c->reach > highest)
-            highest = p + c->reach;
-        cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
-        cell[c->secondTarget] += static_cast<unsigned char>(c->factor * *cell);
-        *cell = 0;
-    }
+    cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
+    cell[c->secondTarget] += static_cast<unsigned char>(c->factor * *cell);
+    *cell = 0;
+    cell = base + c->reach;
+    cell[int32_t(c->index)] += static_cast<unsigned char>(c->extra * *cell);
+    *cell = 0;
     c++;
     NEXT_CODE;
 }
+moveLoop: {
+    unsigned char* cell = base + c->secondTarget;
+    cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
+    *cell = 0;
+}
+    // and on as the loop's beginning
 loopBegin:
     if (base[c->offset] == 0) {
         c = all + c->index;
