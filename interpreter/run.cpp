@@ -559,22 +559,28 @@ enum CodeKind : uint8_t {
     C_LOOP_BEGIN,  // `index`: the instruction behind the loop's end
     C_LOOP_END,    // `index`: the first instruction of the loop's body
     C_RETURN,
-    // Pairs that come often, as one instruction.
-    C_ADD_TWO,     // C_ADD, then one more at `target` adding `factor`
-    C_COPY,        // C_MOVE_TWO, then a C_MOVE from `reach` to `index` by `extra`
-    C_MOVE_LOOP,   // C_MOVE from `secondTarget`, then C_LOOP_BEGIN at `offset`
+    // Pairs that come often, as one instruction; the second part works on
+    // `second`, with `secondTarget`, `secondAmount` and `secondReach`.
+    C_ADD_TWO,     // C_ADD, then a C_ADD
+    C_COPY,        // C_MOVE_TWO, then a C_MOVE
+    C_MOVE_LOOP,   // C_MOVE, then a C_LOOP_BEGIN
 };
+
+// A reach that never raises the highest cell.
+static const int32_t NO_REACH = INT32_MIN;
 
 struct Code {
     uint8_t kind;
-    uint8_t amount;       // what C_ADD adds, the factor of C_MOVE's first cell
-    uint8_t factor;       // the factor of C_MOVE_TWO's second cell
-    uint8_t raises;       // may raise the highest cell: by `reach`
-    uint8_t extra;
-    int32_t offset;       // of the cell, from the cell index at the entry
-    int32_t target;       // offsets of the cells that C_MOVE adds to
+    uint8_t amount;   // what C_ADD adds, the factor of a move's first cell
+    uint8_t factor;   // the factor of C_MOVE_TWO's second cell
+    uint8_t secondAmount;
+    int32_t offset;   // of the cell, from the cell index at the entry
+    int32_t target;   // of the cells that a move adds to, from its cell
+    int32_t otherTarget;
+    int32_t reach;    // the highest cell becomes at least this when the part acts
+    int32_t second;
     int32_t secondTarget;
-    int32_t reach;
+    int32_t secondReach;
     uint32_t index;
 };
 
@@ -582,40 +588,55 @@ static Code* code;
 static size_t codeCount;
 static size_t codeCapacity;
 static uint32_t* codeOfStretch;  // 1 + first instruction, 0 before the first entry
-
-static const uint32_t NO_CODE = UINT32_MAX;
-
 // The instruction that the last jump laid out lands on; the instruction
 // before it takes no partner.
 static size_t lastTarget;
+
+static const uint32_t NO_CODE = UINT32_MAX;
+
+static inline void Raise(size_t& highest, size_t p, int32_t reach)
+{
+    if (reach != NO_REACH && p + reach > highest)
+        highest = p + reach;
+}
+
+// A folded loop counting down on `cell` that adds to one other cell.
+static void MoveCell(unsigned char* cell, int32_t target, uint8_t factor, int32_t reach,
+                     size_t p, size_t& highest)
+{
+    if (*cell != 0) {
+        Raise(highest, p, reach);
+        cell[target] += static_cast<unsigned char>(factor * *cell);
+        *cell = 0;
+    }
+}
+
+// The addition of a folded loop to a further cell, before the loop's own
+// cell is cleared (nothing when it holds 0).
+static void AddTimes(unsigned char* cell, int32_t target, uint8_t factor)
+{
+    cell[target] += static_cast<unsigned char>(factor * *cell);
+}
 
 // Adds an instruction, joined with the one before it where the two make a
 // pair of their own.
 static int AddCode(const Code& instruction)
 {
     Code* previous = codeCount > lastTarget ? &code[codeCount - 1] : nullptr;
-    if (previous != nullptr && previous->kind == C_ADD && instruction.kind == C_ADD) {
-        previous->kind = C_ADD_TWO;
-        previous->target = instruction.offset;
-        previous->factor = instruction.amount;
-        return 1;
-    }
-    if (previous != nullptr && previous->kind == C_MOVE_TWO && !previous->raises &&
-        instruction.kind == C_MOVE && !instruction.raises) {
-        previous->kind = C_COPY;
-        previous->reach = instruction.offset;
-        previous->index = uint32_t(instruction.target);
-        previous->extra = instruction.amount;
-        return 1;
-    }
-    if (previous != nullptr && previous->kind == C_MOVE && !previous->raises &&
-        instruction.kind == C_LOOP_BEGIN) {
-        Code joined = instruction;
-        joined.kind = C_MOVE_LOOP;
-        joined.secondTarget = previous->offset;
-        joined.target = previous->target;
-        joined.amount = previous->amount;
-        *previous = joined;
+    uint8_t joined = 0;
+    if (previous != nullptr && previous->kind == C_ADD && instruction.kind == C_ADD)
+        joined = C_ADD_TWO;
+    else if (previous != nullptr && previous->kind == C_MOVE_TWO && instruction.kind == C_MOVE)
+        joined = C_COPY;
+    else if (previous != nullptr && previous->kind == C_MOVE && instruction.kind == C_LOOP_BEGIN)
+        joined = C_MOVE_LOOP;
+    if (joined) {
+        previous->kind = joined;
+        previous->second = instruction.offset;
+        previous->secondTarget = instruction.target;
+        previous->secondAmount = instruction.amount;
+        previous->secondReach = instruction.reach;
+        previous->index = instruction.index;
         return 1;
     }
     if (!Reserve(reinterpret_cast<void**>(&code), &codeCapacity, codeCount, sizeof(Code)))
@@ -625,13 +646,15 @@ static int AddCode(const Code& instruction)
 }
 
 // Lays out the operations of `stretch` with its cell at `base` from the
-// entry; a reach above `highestMove` (of the whole stretch, which the end of
-// the run of the stretch writes anyway) raises the highest cell on its own.
-static int LayOut(const Stretch& stretch, int32_t base, int32_t highestMove)
+// entry. The highest cell reaches at least `raised` from the entry whenever
+// these operations run (the end of the run of the whole stretch sees to its
+// moves), so only a reach above it is kept.
+static int LayOut(const Stretch& stretch, int32_t base, int32_t raised)
 {
     const StretchOp* op = stretchOps + stretch.firstOp;
     for (uint32_t i = 0; i < stretch.opCount; i++, op++) {
-        Code instruction = {0, op->amount, 0, 0, 0, base + op->offset, 0, 0, 0, op->index};
+        Code instruction = {0, op->amount, 0, 0, base + op->offset, 0, 0, NO_REACH, 0, 0, 0,
+                            op->index};
         switch (op->kind) {
         case S_ADD:
             instruction.kind = C_ADD;
@@ -648,15 +671,15 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t highestMove)
         case S_MULTIPLY: {
             const MultiplyLoop& loop = multiplyLoops[op->index];
             instruction.kind = C_MULTIPLY;
-            instruction.reach = instruction.offset + loop.highestOffset;
-            instruction.raises = instruction.reach > highestMove;
+            if (instruction.offset + loop.highestOffset > raised)
+                instruction.reach = instruction.offset + loop.highestOffset;
             const Term* term = terms + loop.firstTerm;
             if (loop.originStep == 255 && (loop.termCount == 1 || loop.termCount == 2)) {
                 instruction.kind = loop.termCount == 1 ? C_MOVE : C_MOVE_TWO;
                 instruction.target = term[0].offset;
                 instruction.amount = term[0].factor;
                 if (loop.termCount == 2) {
-                    instruction.secondTarget = term[1].offset;
+                    instruction.otherTarget = term[1].offset;
                     instruction.factor = term[1].factor;
                 }
             }
@@ -665,19 +688,20 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t highestMove)
         case S_LOOP: {
             const Stretch& body = stretches[op->index];
             instruction.kind = C_LOOP_BEGIN;
-            instruction.reach = instruction.offset + body.highestMove;
-            instruction.raises = instruction.reach > highestMove;
+            int32_t bodyRaised = std::max(raised, instruction.offset + body.highestMove);
+            if (bodyRaised > raised)
+                instruction.reach = bodyRaised;
             if (!AddCode(instruction))
                 return 0;
             size_t begin = codeCount - 1;
             size_t bodyStart = lastTarget = codeCount;
-            if (!LayOut(body, instruction.offset, highestMove))
+            if (!LayOut(body, instruction.offset, bodyRaised))
                 return 0;
             // A body that clears the loop's cell last runs at most once.
             const StretchOp& last = stretchOps[body.firstOp + body.opCount - 1];
             if (body.opCount == 0 || last.kind != S_CLEAR || last.offset != 0) {
                 instruction.kind = C_LOOP_END;
-                instruction.raises = 0;
+                instruction.reach = NO_REACH;
                 instruction.index = uint32_t(bodyStart);
                 if (!AddCode(instruction))
                     return 0;
@@ -700,7 +724,7 @@ static uint32_t CodeOf(uint32_t index)
         return codeOfStretch[index] - 1;
     size_t first = lastTarget = codeCount;
     const Stretch& stretch = stretches[index];
-    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, NO_REACH, 0, 0, 0, 0};
     if (codeCount > UINT32_MAX / 2 || !LayOut(stretch, 0, stretch.highestMove) || !AddCode(end)) {
         codeCount = first;
         return NO_CODE;
@@ -724,6 +748,11 @@ add:
     base[c->offset] += c->amount;
     c++;
     NEXT_CODE;
+addTwo:
+    base[c->offset] += c->amount;
+    base[c->second] += c->secondAmount;
+    c++;
+    NEXT_CODE;
 clear:
     base[c->offset] = 0;
     c++;
@@ -739,8 +768,7 @@ input:
 multiply: {
     unsigned char* cell = base + c->offset;
     if (*cell != 0) {
-        if (c->raises && p + c->reach > highest)
-            highest = p + c->reach;
+        Raise(highest, p, c->reach);
         const MultiplyLoop& loop = multiplyLoops[c->index];
         unsigned char passes = loop.originStep == 255 ? *cell : 256 - *cell;
         const Term* term = terms + loop.firstTerm;
@@ -751,50 +779,35 @@ multiply: {
     c++;
     NEXT_CODE;
 }
-moveTwo: {
-    unsigned char* cell = base + c->offset;
-    cell[c->secondTarget] += static_cast<unsigned char>(c->factor * *cell);
-}
-    // and on as a move to the first cell
-move: {
-    unsigned char* cell = base + c->offset;
-    if (*cell != 0) {
-        if (c->raises && p + c->reach > highest)
-            highest = p + c->reach;
-        cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
-        *cell = 0;
+move:
+    MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
+    c++;
+    NEXT_CODE;
+moveTwo:
+    AddTimes(base + c->offset, c->otherTarget, c->factor);
+    MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
+    c++;
+    NEXT_CODE;
+copy:
+    AddTimes(base + c->offset, c->otherTarget, c->factor);
+    MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
+    MoveCell(base + c->second, c->secondTarget, c->secondAmount, c->secondReach, p, highest);
+    c++;
+    NEXT_CODE;
+moveLoop:
+    MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
+    if (base[c->second] == 0) {
+        c = all + c->index;
+    } else {
+        Raise(highest, p, c->secondReach);
+        c++;
     }
-    c++;
     NEXT_CODE;
-}
-addTwo:
-    base[c->offset] += c->amount;
-    base[c->target] += c->factor;
-    c++;
-    NEXT_CODE;
-copy: {
-    unsigned char* cell = base + c->offset;
-    cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
-    cell[c->secondTarget] += static_cast<unsigned char>(c->factor * *cell);
-    *cell = 0;
-    cell = base + c->reach;
-    cell[int32_t(c->index)] += static_cast<unsigned char>(c->extra * *cell);
-    *cell = 0;
-    c++;
-    NEXT_CODE;
-}
-moveLoop: {
-    unsigned char* cell = base + c->secondTarget;
-    cell[c->target] += static_cast<unsigned char>(c->amount * *cell);
-    *cell = 0;
-}
-    // and on as the loop's beginning
 loopBegin:
     if (base[c->offset] == 0) {
         c = all + c->index;
     } else {
-        if (c->raises && p + c->reach > highest)
-            highest = p + c->reach;
+        Raise(highest, p, c->reach);
         c++;
     }
     NEXT_CODE;
