@@ -618,6 +618,17 @@ static void AddTimes(unsigned char* cell, int32_t target, uint8_t factor)
     cell[target] += static_cast<unsigned char>(factor * *cell);
 }
 
+// The instruction after the beginning of a loop at `c` whose cell holds
+// `cell`: the first of its body, or the one behind its end.
+static inline const Code* EnterLoop(const Code* c, const Code* all, unsigned char cell,
+                                    int32_t reach, size_t p, size_t& highest)
+{
+    if (cell == 0)
+        return all + c->index;
+    Raise(highest, p, reach);
+    return c + 1;
+}
+
 // Adds an instruction, joined with the one before it where the two make a
 // pair of their own.
 static int AddCode(const Code& instruction)
@@ -796,20 +807,10 @@ copy:
     NEXT_CODE;
 moveLoop:
     MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
-    if (base[c->second] == 0) {
-        c = all + c->index;
-    } else {
-        Raise(highest, p, c->secondReach);
-        c++;
-    }
+    c = EnterLoop(c, all, base[c->second], c->secondReach, p, highest);
     NEXT_CODE;
 loopBegin:
-    if (base[c->offset] == 0) {
-        c = all + c->index;
-    } else {
-        Raise(highest, p, c->reach);
-        c++;
-    }
+    c = EnterLoop(c, all, base[c->offset], c->reach, p, highest);
     NEXT_CODE;
 loopEnd:
     c = base[c->offset] != 0 ? all + c->index : c + 1;
