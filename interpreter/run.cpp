@@ -564,6 +564,8 @@ enum CodeKind : uint8_t {
     C_ADD_TWO,     // C_ADD, then a C_ADD
     C_COPY,        // C_MOVE_TWO, then a C_MOVE
     C_MOVE_LOOP,   // C_MOVE, then a C_LOOP_BEGIN
+    C_CLEAR_TWO,   // C_CLEAR, then a C_CLEAR
+    C_COPY_LOOP,   // C_COPY, then a C_LOOP_BEGIN at `third`
 };
 
 // A reach that never raises the highest cell.
@@ -581,6 +583,8 @@ struct Code {
     int32_t second;
     int32_t secondTarget;
     int32_t secondReach;
+    int32_t third;
+    int32_t thirdReach;
     uint32_t index;
 };
 
@@ -641,6 +645,15 @@ static int AddCode(const Code& instruction)
         joined = C_COPY;
     else if (previous != nullptr && previous->kind == C_MOVE && instruction.kind == C_LOOP_BEGIN)
         joined = C_MOVE_LOOP;
+    else if (previous != nullptr && previous->kind == C_CLEAR && instruction.kind == C_CLEAR)
+        joined = C_CLEAR_TWO;
+    if (previous != nullptr && previous->kind == C_COPY && instruction.kind == C_LOOP_BEGIN) {
+        previous->kind = C_COPY_LOOP;
+        previous->third = instruction.offset;
+        previous->thirdReach = instruction.reach;
+        previous->index = instruction.index;
+        return 1;
+    }
     if (joined) {
         previous->kind = joined;
         previous->second = instruction.offset;
@@ -665,7 +678,7 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t raised)
     const StretchOp* op = stretchOps + stretch.firstOp;
     for (uint32_t i = 0; i < stretch.opCount; i++, op++) {
         Code instruction = {0, op->amount, 0, 0, base + op->offset, 0, 0, NO_REACH, 0, 0, 0,
-                            op->index};
+                            0, 0, op->index};
         switch (op->kind) {
         case S_ADD:
             instruction.kind = C_ADD;
@@ -735,7 +748,7 @@ static uint32_t CodeOf(uint32_t index)
         return codeOfStretch[index] - 1;
     size_t first = lastTarget = codeCount;
     const Stretch& stretch = stretches[index];
-    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, NO_REACH, 0, 0, 0, 0};
+    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, NO_REACH, 0, 0, 0, 0, 0, 0};
     if (codeCount > UINT32_MAX / 2 || !LayOut(stretch, 0, stretch.highestMove) || !AddCode(end)) {
         codeCount = first;
         return NO_CODE;
@@ -750,7 +763,8 @@ static void RunCode(uint32_t first, unsigned char* base, size_t p, size_t& highe
 {
     static const void* const kinds[] = {
         &&add,  &&clear,    &&output,   &&input,    &&multiply, &&move,    &&moveTwo,
-        &&loopBegin, &&loopEnd, &&finished, &&addTwo, &&copy, &&moveLoop};
+        &&loopBegin, &&loopEnd, &&finished, &&addTwo, &&copy, &&moveLoop, &&clearTwo,
+        &&copyLoop};
     const Code* const all = code;
     const Code* c = all + first;
 #define NEXT_CODE goto* kinds[c->kind]
@@ -766,6 +780,11 @@ addTwo:
     NEXT_CODE;
 clear:
     base[c->offset] = 0;
+    c++;
+    NEXT_CODE;
+clearTwo:
+    base[c->offset] = 0;
+    base[c->second] = 0;
     c++;
     NEXT_CODE;
 output:
@@ -804,6 +823,12 @@ copy:
     MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
     MoveCell(base + c->second, c->secondTarget, c->secondAmount, c->secondReach, p, highest);
     c++;
+    NEXT_CODE;
+copyLoop:
+    AddTimes(base + c->offset, c->otherTarget, c->factor);
+    MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
+    MoveCell(base + c->second, c->secondTarget, c->secondAmount, c->secondReach, p, highest);
+    c = EnterLoop(c, all, base[c->third], c->thirdReach, p, highest);
     NEXT_CODE;
 moveLoop:
     MoveCell(base + c->offset, c->target, c->amount, c->reach, p, highest);
