@@ -5,6 +5,8 @@
 #     bash bench/caskel/run.sh [build folder, default build]
 # beef is a benchmark tool only; the script installs it when it is missing.
 # beef is run once a program (it takes minutes), the others best of three.
+# The programs write plain ASCII: beef leaves out NUL bytes and writes other
+# bytes that are no UTF-8 text as a notice.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "${1:-$here/../../build}")"
