@@ -538,6 +538,11 @@ static int BuildStretches()
         const Step& step = steps[q];
         if (step.position != q)
             continue;  // a copy of a later step
+        int inStretches = step.op == ADD || step.op == RIGHT || step.op == LEFT ||
+                          step.op == OUTPUT || step.op == INPUT ||
+                          ((step.op == CLEAR || step.op == MULTIPLY) && step.jump == step.next);
+        if (inStretches)
+            continue;  // the run arrives behind it from the step itself
         uint32_t targets[] = {step.next, step.jump, q + 1};
         for (uint32_t target : targets)
             if (target < textLength && !BuildStretch(target, 0))

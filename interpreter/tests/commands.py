@@ -76,6 +76,9 @@ run_cases(program("caskel"), [
          ["-d"], stdout=lambda out: out.endswith(b"\n 2048: 000 ###  2049: 000 ###  2050: 000 ###"
                                                  b"  2051: 000 ### \n")),
 
+    case("a long program without loops runs at once", "+" * 65 + ">+" * 1000000 + "<" * 1000000 + ".",
+         stdout="A"),
+
     # The cell dump.
     case("dump of cells 0 to 5 with 72 in cell 1", ">" + "+" * 72 + ">>>>", ["-d"],
          stdout="\n   0: 000 ###    1: 072 ###    2: 000 ###    3: 000 ### "
