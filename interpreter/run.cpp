@@ -577,6 +577,7 @@ enum CodeKind : uint8_t {
 static const int32_t NO_REACH = INT32_MIN;
 
 struct Code {
+    const void* handler;  // where RunCode carries out this kind
     uint8_t kind;
     uint8_t amount;   // what C_ADD adds, the factor of a move's first cell
     uint8_t factor;   // the factor of C_MOVE_TWO's second cell
@@ -682,8 +683,8 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t raised)
 {
     const StretchOp* op = stretchOps + stretch.firstOp;
     for (uint32_t i = 0; i < stretch.opCount; i++, op++) {
-        Code instruction = {0, op->amount, 0, 0, base + op->offset, 0, 0, NO_REACH, 0, 0, 0,
-                            0, 0, op->index};
+        Code instruction = {nullptr, 0, op->amount, 0, 0, base + op->offset, 0, 0, NO_REACH,
+                            0, 0, 0, 0, 0, op->index};
         switch (op->kind) {
         case S_ADD:
             instruction.kind = C_ADD;
@@ -745,6 +746,12 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t raised)
     return 1;
 }
 
+// Carries out laid-out instructions from `first` on, with `base` on the
+// cell at the entry, cell index `p`. With no `base`, it only gives the
+// instructions laid out since the last such call their handlers.
+static void RunCode(uint32_t first, unsigned char* base, size_t p, size_t& highest);
+static size_t preparedCount;
+
 // The first instruction of the stretch at `index`, laid out on the first
 // call; NO_CODE when memory runs out.
 static uint32_t CodeOf(uint32_t index)
@@ -753,26 +760,31 @@ static uint32_t CodeOf(uint32_t index)
         return codeOfStretch[index] - 1;
     size_t first = lastTarget = codeCount;
     const Stretch& stretch = stretches[index];
-    Code end = {C_RETURN, 0, 0, 0, 0, 0, 0, NO_REACH, 0, 0, 0, 0, 0, 0};
+    Code end = {nullptr, C_RETURN, 0, 0, 0, 0, 0, 0, NO_REACH, 0, 0, 0, 0, 0, 0};
     if (codeCount > UINT32_MAX / 2 || !LayOut(stretch, 0, stretch.highestMove) || !AddCode(end)) {
         codeCount = first;
         return NO_CODE;
     }
     codeOfStretch[index] = uint32_t(first + 1);
+    size_t unused;
+    RunCode(0, nullptr, 0, unused);  // gives the new instructions their handlers
     return uint32_t(first);
 }
 
-// Carries out laid-out instructions from `first` on, with `base` on the
-// cell at the entry, cell index `p`.
 static void RunCode(uint32_t first, unsigned char* base, size_t p, size_t& highest)
 {
     static const void* const kinds[] = {
         &&add,  &&clear,    &&output,   &&input,    &&multiply, &&move,    &&moveTwo,
         &&loopBegin, &&loopEnd, &&finished, &&addTwo, &&copy, &&moveLoop, &&clearTwo,
         &&copyLoop};
+    if (base == nullptr) {
+        for (; preparedCount < codeCount; preparedCount++)
+            code[preparedCount].handler = kinds[code[preparedCount].kind];
+        return;
+    }
     const Code* const all = code;
     const Code* c = all + first;
-#define NEXT_CODE goto* kinds[c->kind]
+#define NEXT_CODE goto* c->handler
     NEXT_CODE;
 add:
     base[c->offset] += c->amount;
