@@ -603,6 +603,9 @@ static uint32_t* codeOfStretch;  // 1 + first instruction, 0 before the first en
 static size_t lastTarget;
 
 static const uint32_t NO_CODE = UINT32_MAX;
+// The most cells beyond the cell index that a stretch adds to the tape
+// ahead of its moves; farther ones come step by step.
+static const uint32_t LONGEST_GROWTH_AHEAD = 1 << 20;
 
 static inline void Raise(size_t& highest, size_t p, int32_t reach)
 {
@@ -921,7 +924,17 @@ int RunText()
         const Step& step = steps[at];
         if (step.stretch != 0) {
             const Stretch& stretch = stretches[step.stretch - 1];
-            if (p >= stretch.needLeft && p + stretch.needRight < size &&
+            // Cells that the stretch may reach beyond the tape are added
+            // before it runs; the highest cell is kept apart, so they show
+            // nowhere until a command reaches them.
+            int tapeHolds = p + stretch.needRight < size;
+            if (!tapeHolds && stretch.needRight <= LONGEST_GROWTH_AHEAD &&
+                GrowTape(p + stretch.needRight)) {
+                cells = tape;
+                size = tapeSize;
+                tapeHolds = 1;
+            }
+            if (p >= stretch.needLeft && tapeHolds &&
                 loopDepth + stretch.loopNeed <= uint32_t(LOOP_LIMIT)) {
                 uint32_t first = CodeOf(step.stretch - 1);
                 if (first == NO_CODE)

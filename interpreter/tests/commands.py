@@ -72,12 +72,15 @@ run_cases(program("caskel"), [
          ["-d"], stdout=lambda out: out.endswith(b"\n 3000: 006 ### \n")
          and out.count(b"###") == 3001),
 
-    case("a loop body that moves past the tape's end", "+[>" + ">" * 2050 + "+[-]" + "<" * 2051 + "-]",
-         ["-d"], stdout=lambda out: out.endswith(b"\n 2048: 000 ###  2049: 000 ###  2050: 000 ###"
-                                                 b"  2051: 000 ### \n")),
+    case("a loop body that moves past the tape's end",
+         "+[>" + ">" * 2050 + "+[-]" + "<" * 2051 + "-]", ["-d"],
+         stdout=lambda out: out.endswith(b"\n 2048: 000 ###  2049: 000 ###  2050: 000 ###"
+                                         b"  2051: 000 ### \n")),
+    case("cells that a loop may reach but never does stay out of the dump",
+         "+>[" + ">" * 3000 + "+[-]" + "<" * 3000 + "]", ["-d"], stdout=dump([1, 0])),
 
-    case("a long program without loops runs at once", "+" * 65 + ">+" * 1000000 + "<" * 1000000 + ".",
-         stdout="A"),
+    case("a long program without loops runs at once",
+         "+" * 65 + ">+" * 1000000 + "<" * 1000000 + ".", stdout="A"),
 
     # The cell dump.
     case("dump of cells 0 to 5 with 72 in cell 1", ">" + "+" * 72 + ">>>>", ["-d"],
