@@ -12,7 +12,7 @@ import tempfile
 import termios
 import time
 
-from casetest import Case, Result, check, finish, program
+from casetest import Case, Result, check, program, report
 
 CASKEL = os.path.abspath(program("caskel"))
 NO_CONSOLE = "Runtime error (%d): no console to read a key from\n"
@@ -90,20 +90,6 @@ def run_on_terminal(source, options, key_groups):
     return Result(code, stdout[0], b""), echo, restored
 
 
-passed = failed = 0
-
-
-def report(name, problems):
-    global passed, failed
-    if problems:
-        failed += 1
-        print(f"FAIL {name}")
-        print("\n".join(problems))
-    else:
-        passed += 1
-        print(f"ok   {name}")
-
-
 def terminal_case(name, source, key_groups, exit=0, stdout=b"", echo=b""):
     result, seen, restored = run_on_terminal(source, ["-x3"], key_groups)
     problems = check(Case(name, exit=exit, stdout=stdout, stderr=None), result)
@@ -111,21 +97,7 @@ def terminal_case(name, source, key_groups, exit=0, stdout=b"", echo=b""):
         problems.append(f"  echo on the terminal {seen!r}, expected {echo!r}")
     if not restored:
         problems.append("  the terminal was left without line editing and echo")
-    report(name, problems)
-
-
-terminal_case("a digit after letters and blanks, echo on the terminal only",
-              b";:", [(0, b"a b7")], stdout=b"7", echo=b"a b7")
-terminal_case("each ; waits for its own digit; the bytes of an arrow key are dropped",
-              b";:;:", [(0, b"x1"), (1, b"\x1b[B9")], stdout=b"19", echo=b"x1\x1b[B9")
-terminal_case("a digit typed ahead of the second ; is read by it",
-              b";:;:", [(0, b"34")], stdout=b"34", echo=b"34")
-terminal_case("Ctrl-C while a key is awaited ends the run, line editing comes back",
-              b"+:;:", [(1, b"\x03")], exit=-signal.SIGINT, stdout=b"1")
-terminal_case("a terminate signal while a key is awaited gives the terminal back",
-              b";", [(0, signal.SIGTERM)], exit=-signal.SIGTERM)
-terminal_case("Ctrl-Z while a key is awaited: the read goes on afterwards",
-              b";:", [(0, b"\x1a"), (0, b"4")], stdout=b"4", echo=b"4")
+    return name, problems
 
 
 def no_console_case(name, source, options, stdin, stdout):
@@ -136,12 +108,25 @@ def no_console_case(name, source, options, stdin, stdout):
         done = subprocess.run([CASKEL, *options, "p.b"], cwd=folder, input=stdin,
                               capture_output=True, timeout=20, start_new_session=True)
     result = Result(done.returncode, done.stdout, done.stderr)
-    report(name, check(Case(name, stdout=stdout), result))
+    return name, check(Case(name, stdout=stdout), result)
 
 
-no_console_case("no terminal: a run-time error at the ;, never standard input",
-                b"++>;+", ["-x3", "-d"], b"7\n",
-                NO_CONSOLE % 3 + "\nStorage: 000 ###\n   0: 002 ###    1: 000 ### \n")
-no_console_case("no terminal: the run stops at the first ;", b"+:;+:", ["-x3"], b"",
-                "1" + NO_CONSOLE % 2)
-finish(passed, failed)
+report([
+    terminal_case("a digit after letters and blanks, echo on the terminal only",
+                  b";:", [(0, b"a b7")], stdout=b"7", echo=b"a b7"),
+    terminal_case("each ; waits for its own digit; the bytes of an arrow key are dropped",
+                  b";:;:", [(0, b"x1"), (1, b"\x1b[B9")], stdout=b"19", echo=b"x1\x1b[B9"),
+    terminal_case("a digit typed ahead of the second ; is read by it",
+                  b";:;:", [(0, b"34")], stdout=b"34", echo=b"34"),
+    terminal_case("Ctrl-C while a key is awaited ends the run, line editing comes back",
+                  b"+:;:", [(1, b"\x03")], exit=-signal.SIGINT, stdout=b"1"),
+    terminal_case("a terminate signal while a key is awaited gives the terminal back",
+                  b";", [(0, signal.SIGTERM)], exit=-signal.SIGTERM),
+    terminal_case("Ctrl-Z while a key is awaited: the read goes on afterwards",
+                  b";:", [(0, b"\x1a"), (0, b"4")], stdout=b"4", echo=b"4"),
+    no_console_case("no terminal: a run-time error at the ;, never standard input",
+                    b"++>;+", ["-x3", "-d"], b"7\n",
+                    NO_CONSOLE % 3 + "\nStorage: 000 ###\n   0: 002 ###    1: 000 ### \n"),
+    no_console_case("no terminal: the run stops at the first ;", b"+:;+:", ["-x3"], b"",
+                    "1" + NO_CONSOLE % 2),
+])
