@@ -6,6 +6,7 @@ own pseudo-terminal, so no real terminal is needed."""
 import os
 import pty
 import select
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -84,6 +85,7 @@ def run_on_terminal(source, options, key_groups):
         restored = line_editing(terminal)
     finally:
         os.close(terminal)
+        shutil.rmtree(folder, ignore_errors=True)
     stdout[0] += read_all(out_read)
     os.close(out_read)
     code = os.waitstatus_to_exitcode(status)
