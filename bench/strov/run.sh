@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Times strov on generated sources of 2 and 50 million commands against
 # reading the same file twice with cat, in the same run.
-#     bash bench/strov/run.sh [build/bin/strov]
+#     bash bench/strov/run.sh [build folder, default build]
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
-strov="$(realpath "${1:-$here/../../build/bin/strov}")"
+strov="$(realpath "${1:-$here/../../build}")/bin/strov"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
