@@ -7,6 +7,7 @@
 #include "caskel.h"
 #include "steps.h"
 #include "stretch.h"
+#include "code.h"
 
 // A stretch: the steps from an entry point up to the first step that may
 // branch, stop or fail, carried out as one. Its operations address cells by
@@ -210,49 +211,6 @@ int BuildStretches()
     return codeOfStretch != nullptr;
 }
 
-// The instructions of a stretch, its loops laid out in line: the form in
-// which a stretch runs. A stretch gets them when the run first enters it.
-enum CodeKind : uint8_t {
-    C_ADD,
-    C_CLEAR,
-    C_OUTPUT,
-    C_INPUT,
-    C_MULTIPLY,    // `index`: the folded loop
-    C_MOVE,        // a folded loop counting down that adds to one cell
-    C_MOVE_TWO,    // ... to two cells
-    C_LOOP_BEGIN,  // `index`: the instruction behind the loop's end
-    C_LOOP_END,    // `index`: the first instruction of the loop's body
-    C_RETURN,
-    // Pairs that come often, as one instruction; the second part works on
-    // `second`, with `secondTarget`, `secondAmount` and `secondReach`.
-    C_ADD_TWO,     // C_ADD, then a C_ADD
-    C_COPY,        // C_MOVE_TWO, then a C_MOVE
-    C_MOVE_LOOP,   // C_MOVE, then a C_LOOP_BEGIN
-    C_CLEAR_TWO,   // C_CLEAR, then a C_CLEAR
-    C_COPY_LOOP,   // C_COPY, then a C_LOOP_BEGIN at `third`
-};
-
-// A reach that never raises the highest cell.
-static const int32_t NO_REACH = INT32_MIN;
-
-struct Code {
-    const void* handler;  // where RunCode carries out this kind
-    uint8_t kind;
-    uint8_t amount;   // what C_ADD adds, the factor of a move's first cell
-    uint8_t factor;   // the factor of C_MOVE_TWO's second cell
-    uint8_t secondAmount;
-    int32_t offset;   // of the cell, from the cell index at the entry
-    int32_t target;   // of the cells that a move adds to, from its cell
-    int32_t otherTarget;
-    int32_t reach;    // the highest cell becomes at least this when the part acts
-    int32_t second;
-    int32_t secondTarget;
-    int32_t secondReach;
-    int32_t third;
-    int32_t thirdReach;
-    uint32_t index;
-};
-
 static Code* code;
 static size_t codeCount;
 static size_t codeCapacity;
@@ -354,7 +312,7 @@ static int LayOut(const Stretch& stretch, int32_t base, int32_t raised)
 {
     const StretchOp* op = stretchOps + stretch.firstOp;
     for (uint32_t i = 0; i < stretch.opCount; i++, op++) {
-        Code instruction = {nullptr, 0, op->amount, 0, 0, base + op->offset, 0, 0, NO_REACH,
+        Code instruction = {nullptr, nullptr, 0, op->amount, 0, 0, base + op->offset, 0, 0, NO_REACH,
                             0, 0, 0, 0, 0, op->index};
         switch (op->kind) {
         case S_ADD:
@@ -425,7 +383,7 @@ uint32_t CodeOf(uint32_t index)
         return codeOfStretch[index] - 1;
     size_t first = lastTarget = codeCount;
     const Stretch& stretch = stretches[index];
-    Code end = {nullptr, C_RETURN, 0, 0, 0, 0, 0, 0, NO_REACH, 0, 0, 0, 0, 0, 0};
+    Code end = {nullptr, nullptr, C_RETURN, 0, 0, 0, 0, 0, 0, NO_REACH, 0, 0, 0, 0, 0, 0};
     if (codeCount > UINT32_MAX / 2 || !LayOut(stretch, 0, stretch.highestMove) || !AddCode(end)) {
         codeCount = first;
         return NO_CODE;
@@ -433,6 +391,7 @@ uint32_t CodeOf(uint32_t index)
     codeOfStretch[index] = uint32_t(first + 1);
     size_t unused;
     RunCode(0, nullptr, 0, unused);  // gives the new instructions their handlers
+    code[first].machine = TranslateCode(code, first, codeCount - 1);
     return uint32_t(first);
 }
 
@@ -445,6 +404,10 @@ void RunCode(uint32_t first, unsigned char* base, size_t p, size_t& highest)
     if (base == nullptr) {
         for (; preparedCount < codeCount; preparedCount++)
             code[preparedCount].handler = kinds[code[preparedCount].kind];
+        return;
+    }
+    if (code[first].machine != nullptr) {
+        highest = code[first].machine(base, p, highest);
         return;
     }
     const Code* const all = code;
@@ -528,4 +491,5 @@ void FreeStretches()
     free(stretchOps);
     free(code);
     free(codeOfStretch);
+    FreeMachineCode();
 }

@@ -281,8 +281,11 @@ def main():
             ran += 1
             with open(source, "wb") as f:
                 f.write(text)
-            got = subprocess.run([caskel, *args, source], input=stdin, capture_output=True,
-                                 timeout=20, start_new_session=True)
+            try:
+                got = subprocess.run([caskel, *args, source], input=stdin, capture_output=True,
+                                     timeout=5, start_new_session=True)
+            except subprocess.TimeoutExpired:
+                got = subprocess.CompletedProcess(args, -1, b"(no end within 5 s)")
             if got.stdout != expected or got.returncode != 0:
                 failures += 1
                 if failures <= 5:
