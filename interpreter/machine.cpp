@@ -39,6 +39,14 @@ struct Emitter {
     int failed = 0;
     Held held;
     int nextVictim = 0;
+    // Per instruction from `first` on: the registers where the run arrives
+    // there by a jump. A jump back makes them hold what the target counts
+    // on; the jumps ahead tell the target what they hold.
+    size_t first = 0;
+    size_t last = 0;
+    size_t current = 0;
+    Held* arrival = nullptr;
+    char* jumpedTo = nullptr;
 
     void Byte(unsigned char b)
     {
@@ -76,6 +84,14 @@ struct Emitter {
             cell = NO_CELL;
     }
 };
+
+// Keeps in `into` only what `other` holds as well.
+void KeepShared(Held& into, const Held& other)
+{
+    for (int i = 0; i < VALUE_REGISTERS; i++)
+        if (into.cell[i] != other.cell[i])
+            into.cell[i] = NO_CELL;
+}
 
 // A jump whose target is an instruction: the place of its 32-bit distance.
 struct Patch {
@@ -159,8 +175,30 @@ void Clear(Emitter& e, int32_t offset)
 void TestAndJump(Emitter& e, int32_t offset, unsigned char condition, uint32_t target,
                  Patch* patches, size_t& patchCount)
 {
+    if (target < e.first || target > e.last) {
+        e.failed = 1;  // a jump out of the stretch: left to the instructions
+        return;
+    }
     int reg = Fetch(e, offset);
     e.Bytes({Prefix(reg, reg), 0x84, Direct(reg, reg)});  // test reg8, reg8
+    size_t at = target - e.first;
+    if (target <= e.current) {
+        // Back: each register gets the cell that the target counts on
+        // (movzx leaves the flags of the test as they are).
+        const Held& wanted = e.arrival[at];
+        for (int i = 0; i < VALUE_REGISTERS; i++)
+            if (wanted.cell[i] != NO_CELL && wanted.cell[i] != e.held.cell[i]) {
+                int other = valueRegister[i];
+                e.Bytes({Prefix(other, 0), 0x0F, 0xB6, CellOperand(other)});
+                e.Word(uint32_t(wanted.cell[i]));
+                e.held.cell[i] = wanted.cell[i];
+            }
+    } else if (e.jumpedTo[at]) {
+        KeepShared(e.arrival[at], e.held);
+    } else {
+        e.arrival[at] = e.held;
+        e.jumpedTo[at] = 1;
+    }
     e.Bytes({0x0F, condition});
     patches[patchCount++] = {e.used, target};
     e.Word(0);
@@ -338,6 +376,41 @@ void* Place(const unsigned char* bytes, size_t length)
 
 }  // namespace
 
+// Before a loop whose body repeats (its end jumps back to the instruction
+// behind its beginning) and calls nothing, the cells that the body reads
+// are read into registers, so that they stay there from pass to pass
+// rather than being read from memory again at each pass.
+void Preload(Emitter& e, const Code* code, size_t i)
+{
+    uint8_t kind = code[i].kind;
+    if (kind != C_LOOP_BEGIN && kind != C_MOVE_LOOP && kind != C_COPY_LOOP)
+        return;
+    size_t exit = code[i].index;
+    if (exit <= i + 1 || exit > e.last || code[exit - 1].kind != C_LOOP_END ||
+        code[exit - 1].index != i + 1)
+        return;
+    int32_t cells[VALUE_REGISTERS];
+    int found = 0;
+    for (size_t k = i + 1; k < exit; k++) {
+        const Code& c = code[k];
+        if (c.kind == C_OUTPUT || c.kind == C_INPUT)
+            return;
+        int32_t read[2] = {c.offset, c.second};
+        int reads = c.kind == C_CLEAR || c.kind == C_CLEAR_TWO ? 0
+                    : c.kind == C_ADD_TWO || c.kind == C_MOVE_LOOP || c.kind == C_COPY
+                        ? 2 : 1;
+        for (int r = 0; r < reads; r++) {
+            int known = 0;
+            for (int f = 0; f < found; f++)
+                known |= cells[f] == read[r];
+            if (!known && found < VALUE_REGISTERS - 1)
+                cells[found++] = read[r];
+        }
+    }
+    for (int f = 0; f < found; f++)
+        Fetch(e, cells[f]);
+}
+
 MachineCode TranslateCode(const Code* code, size_t first, size_t last)
 {
     size_t count = last + 1 - first;
@@ -354,38 +427,34 @@ MachineCode TranslateCode(const Code* code, size_t first, size_t last)
     e.Bytes({0x49, 0x89, 0xF4});  // mov r12, rsi
     e.Bytes({0x49, 0x89, 0xD5});  // mov r13, rdx
     e.Forget();
-    // Where a jump lands, no register holds a known cell.
-    char* landing = static_cast<char*>(calloc(count, 1));
-    if (landing == nullptr)
+    e.first = first;
+    e.last = last;
+    e.arrival = static_cast<Held*>(malloc(count * sizeof(Held)));
+    e.jumpedTo = static_cast<char*>(calloc(count, 1));
+    if (e.arrival == nullptr || e.jumpedTo == nullptr)
         e.failed = 1;
     for (size_t i = first; i <= last && !e.failed; i++) {
-        uint8_t kind = code[i].kind;
-        int jumps = kind == C_LOOP_BEGIN || kind == C_LOOP_END || kind == C_MOVE_LOOP ||
-                    kind == C_COPY_LOOP;
-        if (jumps && code[i].index >= first && code[i].index <= last)
-            landing[code[i].index - first] = 1;
-    }
-    for (size_t i = first; i <= last && !e.failed; i++) {
-        if (landing[i - first])
-            e.Forget();
+        // Where jumps ahead land, a register holds a cell only if it does
+        // so on every way there; jumps back will hold what it holds here.
+        if (e.jumpedTo[i - first])
+            KeepShared(e.held, e.arrival[i - first]);
+        e.arrival[i - first] = e.held;
+        e.current = i;
         start[i - first] = e.used;
+        Preload(e, code, i);
         Translate(e, code[i], patches, patchCount);
     }
     void* placed = nullptr;
     if (!e.failed) {
-        for (size_t i = 0; i < patchCount && !e.failed; i++) {
-            if (patches[i].target < first || patches[i].target > last) {
-                e.failed = 1;  // a jump out of the stretch: left to the instructions
-                break;
-            }
+        for (size_t i = 0; i < patchCount; i++) {
             uint32_t distance = uint32_t(start[patches[i].target - first] - (patches[i].at + 4));
             memcpy(e.bytes + patches[i].at, &distance, 4);
         }
-        if (!e.failed)
-            placed = Place(e.bytes, e.used);
+        placed = Place(e.bytes, e.used);
     }
     free(e.bytes);
-    free(landing);
+    free(e.arrival);
+    free(e.jumpedTo);
     free(start);
     free(patches);
     return reinterpret_cast<MachineCode>(placed);

@@ -255,6 +255,10 @@ def make_program(rng):
         text = "+" * rng.randint(1, 3) + ">" * 2040 + "+[>+" + "]" + text
     elif r < 0.24:  # loops that run as one nested within each other
         text = "+" * rng.randint(1, 9) + "[>" + chunk(rng, 1, "", 4) + "[-<+>>+<]" * 2 + "<-]" + text
+    elif r < 0.3:  # a repeating loop that changes more cells than a few
+        width = rng.randint(6, 12)
+        body = "".join(">" + rng.choice("+-") * rng.randint(1, 3) for _ in range(width))
+        text = "+" * rng.randint(1, 30) + "[-" + body + "[-<+>]" + "<" * width + "]" + text
     if reverse:
         text = text.translate(str.maketrans("+-<>[].,", "-+><][,."))
     debug = rng.random() < 0.6
