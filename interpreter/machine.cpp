@@ -413,6 +413,11 @@ void Preload(Emitter& e, const Code* code, size_t i)
 
 MachineCode TranslateCode(const Code* code, size_t first, size_t last)
 {
+    // Set in the tests, so that the instructions that other processors run
+    // are checked here as well.
+    static const int instructionsOnly = getenv("CASKEL_NO_MACHINE_CODE") != nullptr;
+    if (instructionsOnly)
+        return nullptr;
     size_t count = last + 1 - first;
     size_t* start = static_cast<size_t*>(malloc(count * sizeof(size_t)));
     // Each instruction makes at most two jumps.

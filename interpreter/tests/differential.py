@@ -285,15 +285,18 @@ def main():
             ran += 1
             with open(source, "wb") as f:
                 f.write(text)
+            # Every other program runs without machine code, as on other processors.
+            env = dict(os.environ, CASKEL_NO_MACHINE_CODE="1") if number % 2 else None
             try:
                 got = subprocess.run([caskel, *args, source], input=stdin, capture_output=True,
-                                     timeout=5, start_new_session=True)
+                                     timeout=5, start_new_session=True, env=env)
             except subprocess.TimeoutExpired:
                 got = subprocess.CompletedProcess(args, -1, b"(no end within 5 s)")
             if got.stdout != expected or got.returncode != 0:
                 failures += 1
                 if failures <= 5:
-                    print("program %d differs: caskel %s %r, input %r" % (number, " ".join(args), text, stdin))
+                    print("program %d differs: caskel %s %r, input %r%s" % (
+                        number, " ".join(args), text, stdin, " (no machine code)" if env else ""))
                     print("  expected %r" % expected[:300])
                     print("  got      %r (exit %d)" % (got.stdout[:300], got.returncode))
     print("%d of %d programs run, %d differ" % (ran, count, failures))
