@@ -209,6 +209,10 @@ void TestAndJump(Emitter& e, int32_t offset, unsigned char condition, uint32_t t
 void Multiply(Emitter& e, int32_t offset, int countsUp, const Term* termList, uint32_t termCount,
               int32_t reach)
 {
+    // The cells that it adds to are read before the test, so that they are
+    // in registers behind the loop whichever way the run went.
+    for (uint32_t i = 0; i < termCount; i++)
+        Fetch(e, offset + termList[i].offset);
     int value = Fetch(e, offset);
     e.Bytes({Prefix(value, value), 0x84, Direct(value, value)});  // test value8, value8
     e.Bytes({0x0F, 0x84});  // je behind the loop
