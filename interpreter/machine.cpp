@@ -348,7 +348,15 @@ void Translate(Emitter& e, const Code& c, Patch* patches, size_t& patchCount)
     }
 }
 
-// Executable memory, taken in blocks and filled from the front.
+// Executable memory, taken in blocks and filled from the front. The full
+// blocks stay until the run ends: their code may still be entered.
+struct Block {
+    unsigned char* start;
+    size_t size;
+};
+Block* blocks;
+size_t blockCount;
+size_t blockCapacity;
 unsigned char* block;
 size_t blockUsed;
 size_t blockSize;
@@ -359,12 +367,14 @@ void* Place(const unsigned char* bytes, size_t length)
 {
     if (block == nullptr || blockUsed + length > blockSize) {
         size_t size = length > BLOCK_SIZE ? (length + 4095) / 4096 * 4096 : BLOCK_SIZE;
+        if (!Reserve(reinterpret_cast<void**>(&blocks), &blockCapacity, blockCount,
+                     sizeof(Block)))
+            return nullptr;
         void* fresh = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (fresh == MAP_FAILED)
             return nullptr;
-        // The full blocks are never given back while the run lasts: their
-        // code may still be entered.
         block = static_cast<unsigned char*>(fresh);
+        blocks[blockCount++] = {block, size};
         blockUsed = 0;
         blockSize = size;
     }
@@ -471,7 +481,12 @@ MachineCode TranslateCode(const Code* code, size_t first, size_t last)
 
 void FreeMachineCode()
 {
-    // The blocks end with the process.
+    for (size_t i = 0; i < blockCount; i++)
+        munmap(blocks[i].start, blocks[i].size);
+    free(blocks);
+    blocks = nullptr;
+    blockCount = blockCapacity = 0;
+    block = nullptr;
 }
 
 #else
