@@ -53,8 +53,25 @@ int RunText()
     uint32_t loopStack[LOOP_LIMIT];  // positions behind the entered `[`
     int loopDepth = 0;
     int memoryLeft = 1;
-
     uint32_t at = 0;
+
+    // Makes cell `index` part of the tape and of the cells reached so far;
+    // when the tape cannot grow that far, the run stops for lack of memory.
+    auto reachCell = [&](size_t index) {
+        if (index >= size) {
+            if (!GrowTape(index)) {
+                memoryLeft = 0;
+                at = stopped;
+                return false;
+            }
+            cells = tape;
+            size = tapeSize;
+        }
+        if (index > highest)
+            highest = index;
+        return true;
+    };
+
     while (at < textLength) {
         const Step& step = steps[at];
         if (step.stretch != 0) {
@@ -92,17 +109,8 @@ int RunText()
             break;
         case RIGHT:
             p += step.count;
-            if (p >= size) {
-                if (!GrowTape(p)) {
-                    memoryLeft = 0;
-                    at = stopped;
-                    break;
-                }
-                cells = tape;
-                size = tapeSize;
-            }
-            if (p > highest)
-                highest = p;
+            if (!reachCell(p))
+                break;
             cells[p] += step.amount;
             break;
         case LEFT:
@@ -156,18 +164,8 @@ int RunText()
             } else if (step.op == MULTIPLY &&
                        p >= uint32_t(-multiplyLoops[step.count].lowestOffset)) {
                 const MultiplyLoop& loop = multiplyLoops[step.count];
-                size_t reach = size_t(p) + loop.highestOffset;
-                if (reach >= size) {
-                    if (!GrowTape(reach)) {
-                        memoryLeft = 0;
-                        at = stopped;
-                        break;
-                    }
-                    cells = tape;
-                    size = tapeSize;
-                }
-                if (reach > highest)
-                    highest = reach;
+                if (!reachCell(p + loop.highestOffset))
+                    break;
                 unsigned char passes = loop.originStep == 255 ? cells[p] : 256 - cells[p];
                 for (uint32_t i = 0; i < loop.termCount; i++) {
                     const Term& term = terms[loop.firstTerm + i];
@@ -177,17 +175,8 @@ int RunText()
             } else if (step.op == SCAN_RIGHT) {
                 do {
                     p += step.count;
-                    if (p >= size) {
-                        if (!GrowTape(p)) {
-                            memoryLeft = 0;
-                            at = stopped;
-                            break;
-                        }
-                        cells = tape;
-                        size = tapeSize;
-                    }
-                    if (p > highest)
-                        highest = p;
+                    if (!reachCell(p))
+                        break;
                 } while (cells[p] != 0);
             } else if (step.op == SCAN_LEFT) {
                 do {
