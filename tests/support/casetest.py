@@ -144,10 +144,6 @@ def report(outcomes):
             passed += 1
             print(f"ok   {name}")
         sys.stdout.flush()
-    finish(passed, failed)
-
-
-def finish(passed, failed):
     print(f"{passed} passed, {failed} failed")
     sys.stdout.flush()
     sys.exit(1 if failed else 0)
