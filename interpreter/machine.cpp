@@ -50,15 +50,9 @@ struct Emitter {
 
     void Byte(unsigned char b)
     {
-        if (used == capacity) {
-            size_t grown = capacity ? capacity * 2 : 4096;
-            void* block = realloc(bytes, grown);
-            if (block == nullptr) {
-                failed = 1;
-                return;
-            }
-            bytes = static_cast<unsigned char*>(block);
-            capacity = grown;
+        if (!Reserve(reinterpret_cast<void**>(&bytes), &capacity, used, 1)) {
+            failed = 1;
+            return;
         }
         bytes[used++] = b;
     }
