@@ -7,7 +7,7 @@
 # beef is run once a program (it takes minutes), the others best of three.
 # The programs write plain ASCII: beef leaves out NUL bytes and writes other
 # bytes that are no UTF-8 text as a notice.
-set -eu
+set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "${1:-$here/../../build}")"
 caskel="$build/bin/caskel"
@@ -16,25 +16,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 if ! command -v beef > /dev/null; then
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get install -y beef > /dev/null
-  else
-    sudo apt-get install -y beef > /dev/null
-  fi
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq beef > /dev/null
 fi
 
-seconds() {  # best wall time of $1 runs of the rest, output to $work/out
-  local runs="$1" best=""
-  shift
-  for _ in $(seq "$runs"); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" > "$work/out"
-    end=$(date +%s.%N)
-    best=$(echo "$start $end $best" | awk '{t = $2 - $1; if ($3 == "" || t < $3) print t; else print $3}')
-  done
-  echo "$best"
-}
+. "$here/../timing.sh"
 
 python3 "$here/mandel.py" > "$work/mandel.b"
 python3 "$here/hanoi.py" > "$work/hanoi.b"
@@ -45,11 +33,11 @@ for name in mandel hanoi loops; do
   "$strov" "$source" > "$work/$name.c"
   cc -O2 -w -o "$work/$name" "$work/$name.c"
 
-  caskel_time=$(seconds 3 "$caskel" "$source")
+  caskel_time=$(best_seconds 3 "$work/out" "$caskel" "$source")
   cp "$work/out" "$work/caskel.out"
-  compiled_time=$(seconds 3 "$work/$name")
+  compiled_time=$(best_seconds 3 "$work/out" "$work/$name")
   cmp -s "$work/out" "$work/caskel.out" || { echo "$name: compiled output differs"; exit 1; }
-  beef_time=$(seconds 1 beef "$source")
+  beef_time=$(best_seconds 1 "$work/out" beef "$source")
   cmp -s "$work/out" "$work/caskel.out" || { echo "$name: beef output differs"; exit 1; }
 
   awk -v n="$name" -v c="$caskel_time" -v k="$compiled_time" -v b="$beef_time" 'BEGIN {

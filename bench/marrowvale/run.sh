@@ -6,7 +6,7 @@
 #     bash bench/marrowvale/run.sh [BUILD_FOLDER]
 # BUILD_FOLDER is a built build folder (default build): its tools/gamec and
 # bin/strov are used.
-set -eu
+set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$(dirname "$here")")"
 build="$(realpath "${1:-$root/build}")"
