@@ -1,0 +1,65 @@
+// Layout of cells and labels: gives out the tape cells of variables,
+// arrays, labels and stack level 4 in the order of their first mention,
+// from cell 14 upward, and keeps the names of the program. The code
+// generator asks for a cell at each mention, so the layout grows as the
+// code is written; once the program is written, finish() checks it whole.
+#pragma once
+
+#include "syntax.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+enum SymbolKind { VAR_SYMBOL, ARRAY_SYMBOL, LABEL_SYMBOL };
+
+struct Label {
+    std::string name;
+    int cell = -1;
+    bool placed = false;
+    int jumps = 0;
+    Place mentioned;   // declaration, first jump or place
+};
+
+struct Symbol {
+    SymbolKind kind;
+    int cell;          // variable cell, array index cell, or label number
+    Place declared;
+};
+
+// One holder of cells, as the cell map shows it.
+struct Holder {
+    int first;
+    int size;
+    std::string kind;
+    std::string name;
+    Place place;
+    size_t order;      // order of declaration, for the blame of a clash
+};
+
+struct Layout {
+    std::map<std::string, Symbol> symbols;
+    std::vector<Label> labels;      // a label number indexes this
+    std::vector<Holder> holders;    // in the order they were given out
+    int nextCell;
+    int stackLevel4 = -1;
+
+    Layout();
+    void declare(const Stmt& declaration);
+    int variable(const std::string& name, const Place& place);    // its cell
+    int arrayIndex(const std::string& name, const Place& place);  // its index cell
+    int namedLabel(const std::string& name, const Place& place);  // its number
+    int constructLabel(const Place& place, const char* role);     // a new label's number
+    int levelCell(int level, const Place& place);                 // cell of a stack level
+    void finish() const;
+
+private:
+    int allocate(int size, const std::string& kind, const std::string& name, const Place& place);
+    void fixCell(int first, int size, const std::string& kind, const std::string& name,
+                 const Place& place);
+    int newLabel(const std::string& name, const Place& place);
+    const Symbol& lookUp(const std::string& name, SymbolKind kind, const Place& place);
+};
+
+// The holders sorted by their first cell, declaration order among equals.
+std::vector<Holder> sortedByCell(const std::vector<Holder>& holders);

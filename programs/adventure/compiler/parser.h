@@ -1,0 +1,11 @@
+// Parser: the game program, its includes read in place, into the syntax
+// tree, one line at a time.
+#pragma once
+
+#include "syntax.h"
+
+#include <string>
+#include <vector>
+
+// The statements of the file at path and of everything it includes.
+std::vector<Stmt> parseProgram(const std::string& path);

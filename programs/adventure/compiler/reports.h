@@ -1,0 +1,11 @@
+// Reports of a compiled program: the cell map (one line per holder of
+// cells) and the statistics (one line per figure), as --map and --stats
+// write them.
+#pragma once
+
+#include "codegen.h"
+
+#include <string>
+
+std::string cellMap(const Layout& layout);
+std::string statistics(const Compiled& program);
