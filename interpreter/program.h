@@ -1,0 +1,177 @@
+// The program form of Caskel: the commands of the text decoded once, in
+// one pass, into operations that the run carries out in order.
+//
+// Operations come in segments: straight runs of commands between two
+// branches. Inside a segment the cell index does not move; each operation
+// names its cell by an offset from the cell index at the segment's start,
+// and the segment's moves are made at once by its O_MOVE. A segment that
+// moves begins with an O_CHECK, so that no move inside it can leave the
+// tape. Loops keep their shape: O_OPEN ... O_CLOSE, with folded forms for
+// the common short ones.
+//
+// The form is made only for texts whose loops are matched the same way by
+// the commands and by the forward scan (which counts every bracket byte,
+// comments included); the nesting of loops is then known from the text, so
+// the loop stack and its limit need no work while the run goes on. Any
+// other text runs in the command loop, byte by byte, from the start.
+//
+// Every operation knows the text position at which it stands. Where an
+// operation cannot carry on exactly (a move left of cell 0, a tape that
+// cannot grow, a key to read), the run hands over to the command loop at
+// that position with the cell index it has, and the command loop gives
+// the error, the growth or the prompt exactly as the commands would.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define PROGRAM_OPS(X)                                                          \
+    /* Segments. `offset` names the cell from the segment's cell index p. */   \
+    X(O_CHECK)          /* p + offset >= 0, cell p + target on the tape */      \
+    X(O_MOVE)           /* highest = max(highest, p + target), p += offset */   \
+    X(O_ADD)            /* cell += amount */                                    \
+    X(O_SET)            /* cell = amount */                                     \
+    X(O_OUTPUT)                                                                 \
+    X(O_INPUT)          /* the end of input stores 255 */                       \
+    X(O_MULTIPLY)       /* a folded loop, multiplyLoops[target] */              \
+    X(O_WRITE_NUMBER)   /* the cell in decimal */                               \
+    X(O_RANDOM)                                                                 \
+    X(O_STORE)                                                                  \
+    X(O_FETCH)                                                                  \
+    X(O_SHIFT_RIGHT)                                                            \
+    X(O_SHIFT_LEFT)                                                             \
+    X(O_COMPLEMENT)                                                             \
+    X(O_XOR_STORAGE)                                                            \
+    X(O_AND_STORAGE)                                                            \
+    X(O_OR_STORAGE)                                                             \
+    X(O_SUBTRACT_STORAGE)                                                       \
+    X(O_MULTIPLY_STORAGE)                                                       \
+    X(O_ADD_STORAGE)                                                            \
+    /* Between segments, on cell p itself. */                                  \
+    X(O_OPEN)           /* see below */                                         \
+    X(O_CLOSE)          /* cell not 0: go on at `target`, the body's start */   \
+    X(O_SCAN)           /* a folded [>>>] or [<<<]: p += offset until 0 */      \
+    X(O_BLOCK)          /* cell not 0: go on at `target` (NO_TARGET: hand over) */ \
+    X(O_TO_CELL_ZERO)   /* p = 0 */                                             \
+    X(O_DIVIDE_STORAGE) /* storage cell 0: hand over */                         \
+    X(O_DIGIT_KEY)      /* no console: hand over */                             \
+    X(O_BREAK_PROMPT)   /* the prompt; its answer may end the run */            \
+    X(O_HAND_OVER)      /* the command loop carries out the command here */    \
+    X(O_END)            /* the text's end, or `@` */
+
+// O_OPEN: with cell 0 the run goes on at `target`, behind the loop, or
+// hands over when `target` is NO_TARGET (a `[` without its `]`). Otherwise
+// it enters the loop, or hands over when `amount` is OPEN_AT_LIMIT (the
+// loop stack is full there). A loop whose body clears its cell last runs
+// at most once and has no O_CLOSE.
+//
+// O_MULTIPLY: with cell 0 nothing happens. Otherwise, when lowestOffset
+// would reach left of cell 0 it hands over (it then stands first in its
+// segment, at offset 0); else it raises the highest cell to
+// p + offset + highestOffset and adds factor * passes to each term's cell,
+// passes being the cell (counting down) or 256 - cell (counting up); then
+// the cell is 0. The segment's O_CHECK covers highestOffset.
+//
+// O_SCAN: while the cell is not 0, p += offset; before each move to the
+// left that would pass cell 0 it hands over, and the tape grows as the
+// scan goes right. A scan to the right raises the highest cell to where
+// it ends.
+//
+// O_CHECK: when p + offset < 0 or the tape cannot grow to hold
+// p + target, it hands over. The highest cell is raised only by O_MOVE,
+// O_MULTIPLY and O_SCAN, and only when the program tracks it.
+enum OpKind : uint8_t {
+#define PROGRAM_OP_NAME(name) name,
+    PROGRAM_OPS(PROGRAM_OP_NAME)
+#undef PROGRAM_OP_NAME
+};
+
+static const int32_t NO_TARGET = -1;
+static const uint8_t OPEN_AT_LIMIT = 1;
+
+struct Op {
+    uint8_t kind;
+    uint8_t amount;
+    int32_t offset;
+    int32_t target;
+    uint32_t position;  // in the text: where the command loop takes over
+};
+
+// One cell that a folded loop changes: cell + offset gets factor times the
+// passes of the loop.
+struct Term {
+    int32_t offset;
+    uint8_t factor;
+};
+
+// A folded loop such as [->+<]: its cell counts down (or up) to 0 and each
+// pass adds to the other cells. When it runs, it reaches the cells from
+// lowestOffset to highestOffset of its cell and raises the highest cell to
+// its cell + highestOffset.
+struct MultiplyLoop {
+    int32_t lowestOffset;
+    int32_t highestOffset;
+    uint8_t countsDown;  // 1: each pass subtracts 1 from the cell, 0: adds 1
+    uint32_t firstTerm;
+    uint32_t termCount;
+};
+
+// Machine code of an outermost loop: carries out the ops from its O_OPEN
+// up to its end and gives the index of the op where the run goes on, as
+// RunOps does.
+typedef size_t (*MachineCode)(struct RunState* state);
+
+struct Program {
+    Op* ops;
+    size_t opCount;
+    MultiplyLoop* multiplyLoops;
+    Term* terms;
+    // The highest cell matters only to the cell dump and the break prompt.
+    int tracksHighest;
+    // The O_OPEN of each outermost loop, in order, and its machine code
+    // once made; a loop runs as machine code from the first time it is
+    // entered.
+    uint32_t* outerLoops;
+    MachineCode* outerCode;  // nullptr before the first entry
+    uint8_t* outerTried;     // 1 once translation was tried
+    size_t outerLoopCount;
+};
+
+
+// The state of a run that both ways of carrying out the operations share.
+struct RunState {
+    unsigned char* cells;  // the tape; moves when it grows
+    size_t size;
+    size_t p;
+    size_t highest;
+};
+
+// Decodes the loaded text; 0 when memory runs out. `program.ops` is
+// nullptr when the text must run in the command loop.
+int DecodeProgram(Program& program);
+void FreeProgram(Program& program);
+
+// Carries out the operations from `at` on. Returns the index of the
+// operation where the command loop must take over, or the index of the
+// O_END when the program has ended. 
+size_t RunOps(Program& program, size_t at, RunState& state);
+
+// The machine code of the outermost loop whose O_OPEN is ops[open];
+// nullptr where the processor has none, in the test build that runs
+// without it, or when memory runs out.
+MachineCode TranslateLoop(const Program& program, size_t open);
+void FreeMachineCode();
+
+// Shared by both ways of running ops: the break prompt, 0 when its
+// answer ends the run.
+int BreakPrompt(const RunState& state);
+
+// Makes the tape hold cell `index` and some cells beyond it; 0 when
+// memory runs out.
+int GrowTapeAhead(RunState& state, size_t index);
+
+// Cleared by the test build's --instructions, so that the ops run as they
+// do on processors without machine code; machineCodeMade counts the loops
+// translated, for the test build's --report-machine-code.
+extern int machineCodeAllowed;
+extern size_t machineCodeMade;
