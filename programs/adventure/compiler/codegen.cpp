@@ -140,9 +140,7 @@ struct Generator {
         case READ: {
             ensureGroup();
             int cell = layout.variable(s.name, s.place);
-            moveTo(w, WORK_CELL);
-            w.text += ',';
-            ++w.commands;
+            input(w, WORK_CELL);
             moveWorkInto(cell);
             ++stats.inputReads;
             break;

@@ -22,7 +22,7 @@ void put(Writer& w, char command, int times)
 }
 
 // The walk from the index cell H to X = H+2i, leaving markers of 1 behind.
-// The pointer ends on X, which the scheme knows only at run time.
+// The pointer ends on X, which is known only at run time.
 void walk(Writer& w, int index)
 {
     moveTo(w, index);
@@ -63,26 +63,14 @@ int nearestCell(const std::vector<int>& values, int code)
     return best;
 }
 
-// Number of commands that printRun writes for this plan, once the pointer
-// stands on cell 3.
-long printRunCost(const std::string& text, int factor, const std::vector<int>& multiples)
+// Number of commands that printRun writes for this plan, measured by
+// writing it.
+long printRunCost(const std::string& text, const PrintPlan& plan)
 {
-    int cells = (int)multiples.size();
-    long cost = factor + 3 + 2 * cells;
-    std::vector<int> values;
-    for (int k : multiples) {
-        cost += k;
-        values.push_back(k * factor);
-    }
-    int at = MULTIPLIER;
-    for (unsigned char code : text) {
-        int i = nearestCell(values, code);
-        cost += std::abs(at - (FIRST_PRINT_CELL + i)) + std::abs(code - values[i]) + 1;
-        at = FIRST_PRINT_CELL + i;
-        values[i] = code;
-    }
-    cost += std::abs(at - (FIRST_PRINT_CELL + cells - 1)) + 3 * cells + (cells - 1);
-    return cost;
+    Writer scratch;
+    scratch.cell = SCRATCH_CELL;
+    printRun(scratch, text, plan);
+    return scratch.commands;
 }
 
 // Multiples for a given factor and number of cells: the centres of a
@@ -166,6 +154,12 @@ void output(Writer& w, int cell)
     put(w, '.', 1);
 }
 
+void input(Writer& w, int cell)
+{
+    moveTo(w, cell);
+    put(w, ',', 1);
+}
+
 void newLine(Writer& w)
 {
     if (!w.text.empty() && w.text.back() != '\n')
@@ -184,23 +178,23 @@ void moveInto(Writer& w, int from, const std::vector<int>& to)
 void loadConstant(Writer& w, int target, int value)
 {
     if (value < 16) {
-        clear(w, MULTIPLIER);
+        clear(w, SCRATCH_CELL);
         setTo(w, target, value);
         return;
     }
     setTo(w, target, value % 16);
-    setTo(w, MULTIPLIER, value / 16);
-    open(w, MULTIPLIER);
+    setTo(w, SCRATCH_CELL, value / 16);
+    open(w, SCRATCH_CELL);
     add(w, target, 16);
-    add(w, MULTIPLIER, -1);
-    close(w, MULTIPLIER);
+    add(w, SCRATCH_CELL, -1);
+    close(w, SCRATCH_CELL);
 }
 
 void loadVariable(Writer& w, int target, int variable)
 {
     clear(w, target);
-    moveInto(w, variable, {target, MULTIPLIER});
-    moveInto(w, MULTIPLIER, {variable});
+    moveInto(w, variable, {target, SCRATCH_CELL});
+    moveInto(w, SCRATCH_CELL, {variable});
 }
 
 // Subtracts B from cell "from" while counting B into cell 3, then gives B
@@ -209,31 +203,31 @@ static void countDownRight(Writer& w, int from, int b)
 {
     open(w, b);
     add(w, from, -1);
-    add(w, MULTIPLIER, 1);
+    add(w, SCRATCH_CELL, 1);
     add(w, b, -1);
     close(w, b);
-    moveInto(w, MULTIPLIER, {b});
+    moveInto(w, SCRATCH_CELL, {b});
 }
 
-// Cell 7 holds A, cells 4 and 5 hold B: takes 1 from both cell 7 and
-// cell 4 for each unit of B while cell 7 is not 0.
+// The left count holds A, the right count and the steps hold B: takes 1
+// from both counts for each unit of B while the left count is not 0.
 static void countingLoop(Writer& w)
 {
-    open(w, 5);
-    copy(w, 7, 6, MULTIPLIER);
-    add(w, MULTIPLIER, 1);
-    open(w, 6);
-    add(w, 4, -1);
-    add(w, 7, -1);
-    add(w, MULTIPLIER, -1);
-    clear(w, 6);
-    close(w, 6);
-    open(w, MULTIPLIER);
-    setTo(w, 5, 1);
-    add(w, MULTIPLIER, -1);
-    close(w, MULTIPLIER);
-    add(w, 5, -1);
-    close(w, 5);
+    open(w, STEPS_CELL);
+    copy(w, LEFT_COUNT_CELL, ZERO_TEST_CELL, SCRATCH_CELL);
+    add(w, SCRATCH_CELL, 1);
+    open(w, ZERO_TEST_CELL);
+    add(w, RIGHT_COUNT_CELL, -1);
+    add(w, LEFT_COUNT_CELL, -1);
+    add(w, SCRATCH_CELL, -1);
+    clear(w, ZERO_TEST_CELL);
+    close(w, ZERO_TEST_CELL);
+    open(w, SCRATCH_CELL);
+    setTo(w, STEPS_CELL, 1);
+    add(w, SCRATCH_CELL, -1);
+    close(w, SCRATCH_CELL);
+    add(w, STEPS_CELL, -1);
+    close(w, STEPS_CELL);
 }
 
 // A loop on cell "flag" that subtracts 1 from a and clears the flag.
@@ -249,69 +243,69 @@ void applyOperator(Writer& w, Operator op, int a, int b)
 {
     switch (op) {
     case ADD:
-        moveInto(w, b, {a, MULTIPLIER});
-        moveInto(w, MULTIPLIER, {b});
+        moveInto(w, b, {a, SCRATCH_CELL});
+        moveInto(w, SCRATCH_CELL, {b});
         break;
     case SUBTRACT:
         countDownRight(w, a, b);
         break;
     case EQUAL:
-        moveInto(w, a, {4});
+        moveInto(w, a, {DIFFERENCE_CELL});
         add(w, a, -1);
-        countDownRight(w, 4, b);
-        open(w, 4);
+        countDownRight(w, DIFFERENCE_CELL, b);
+        open(w, DIFFERENCE_CELL);
         add(w, a, 1);
-        clear(w, 4);
-        close(w, 4);
+        clear(w, DIFFERENCE_CELL);
+        close(w, DIFFERENCE_CELL);
         break;
     case NOT_EQUAL:
-        moveInto(w, a, {4});
-        countDownRight(w, 4, b);
-        trueIfSet(w, 4, a);
+        moveInto(w, a, {DIFFERENCE_CELL});
+        countDownRight(w, DIFFERENCE_CELL, b);
+        trueIfSet(w, DIFFERENCE_CELL, a);
         break;
     case GREATER:
     case LESS:
-        moveInto(w, a, {7});
-        moveInto(w, b, {4, 5, MULTIPLIER});
-        moveInto(w, MULTIPLIER, {b});
+        moveInto(w, a, {LEFT_COUNT_CELL});
+        moveInto(w, b, {RIGHT_COUNT_CELL, STEPS_CELL, SCRATCH_CELL});
+        moveInto(w, SCRATCH_CELL, {b});
         countingLoop(w);
         if (op == GREATER) {
-            trueIfSet(w, 7, a);
-            clear(w, 4);
+            trueIfSet(w, LEFT_COUNT_CELL, a);
+            clear(w, RIGHT_COUNT_CELL);
         } else {
-            trueIfSet(w, 4, a);
-            clear(w, 7);
+            trueIfSet(w, RIGHT_COUNT_CELL, a);
+            clear(w, LEFT_COUNT_CELL);
         }
         break;
     case AND:
-        moveInto(w, a, {MULTIPLIER});
-        open(w, MULTIPLIER);
-        clear(w, MULTIPLIER);
-        copy(w, b, MULTIPLIER, 4);
-        trueIfSet(w, MULTIPLIER, a);
-        close(w, MULTIPLIER);
+        moveInto(w, a, {SCRATCH_CELL});
+        open(w, SCRATCH_CELL);
+        clear(w, SCRATCH_CELL);
+        copy(w, b, SCRATCH_CELL, OPERAND_COPY_CELL);
+        trueIfSet(w, SCRATCH_CELL, a);
+        close(w, SCRATCH_CELL);
         break;
     case OR:
-        moveInto(w, a, {MULTIPLIER});
-        trueIfSet(w, MULTIPLIER, a);
-        copy(w, b, MULTIPLIER, 4);
-        open(w, MULTIPLIER);
+        moveInto(w, a, {SCRATCH_CELL});
+        trueIfSet(w, SCRATCH_CELL, a);
+        copy(w, b, SCRATCH_CELL, OPERAND_COPY_CELL);
+        open(w, SCRATCH_CELL);
         clear(w, a);
         add(w, a, -1);
-        clear(w, MULTIPLIER);
-        close(w, MULTIPLIER);
+        clear(w, SCRATCH_CELL);
+        close(w, SCRATCH_CELL);
         break;
     }
 }
 
 void logicalNot(Writer& w)
 {
-    add(w, MULTIPLIER, -1);
+    add(w, SCRATCH_CELL, -1);
     open(w, WORK_CELL);
-    add(w, MULTIPLIER, -1);
+    add(w, SCRATCH_CELL, -1);
     add(w, WORK_CELL, -1);
     close(w, WORK_CELL);
-    moveInto(w, MULTIPLIER, {WORK_CELL});
+    moveInto(w, SCRATCH_CELL, {WORK_CELL});
 }
 
 void arrayRead(Writer& w, int index, int target)
@@ -324,7 +318,7 @@ void arrayRead(Writer& w, int index, int target)
     moveTo(w, index);
     raw(w, "[>>]>-]");
     backToStop(w, index);
-    copy(w, index - 1, target, MULTIPLIER);
+    copy(w, index - 1, target, SCRATCH_CELL);
     moveTo(w, index);
     raw(w, "[>>]>[-]");
     backToStop(w, index);
@@ -353,7 +347,7 @@ PrintPlan planPrintRun(const std::string& text)
     for (int cells = 1; cells <= maxCells; ++cells)
         for (int factor = 4; factor <= 22; ++factor) {
             std::vector<int> multiples = clusterMultiples(text, factor, cells);
-            long cost = printRunCost(text, factor, multiples);
+            long cost = printRunCost(text, {factor, multiples});
             if (bestCost < 0 || cost < bestCost) {
                 bestCost = cost;
                 best = {factor, multiples};
@@ -367,7 +361,7 @@ PrintPlan planPrintRun(const std::string& text)
                 if (k + step < 1)
                     continue;
                 k += step;
-                long cost = printRunCost(text, best.factor, best.multiples);
+                long cost = printRunCost(text, best);
                 if (cost < bestCost) {
                     bestCost = cost;
                     better = true;
@@ -382,15 +376,15 @@ PrintPlan planPrintRun(const std::string& text)
 void printRun(Writer& w, const std::string& text, const PrintPlan& plan)
 {
     int cells = (int)plan.multiples.size();
-    add(w, MULTIPLIER, plan.factor);
-    open(w, MULTIPLIER);
+    add(w, SCRATCH_CELL, plan.factor);
+    open(w, SCRATCH_CELL);
     std::vector<int> values;
     for (int i = 0; i < cells; ++i) {
         add(w, FIRST_PRINT_CELL + i, plan.multiples[i]);
         values.push_back(plan.multiples[i] * plan.factor);
     }
-    add(w, MULTIPLIER, -1);
-    close(w, MULTIPLIER);
+    add(w, SCRATCH_CELL, -1);
+    close(w, SCRATCH_CELL);
     for (unsigned char code : text) {
         int i = nearestCell(values, code);
         add(w, FIRST_PRINT_CELL + i, code - values[i]);
@@ -403,68 +397,71 @@ void printRun(Writer& w, const std::string& text, const PrintPlan& plan)
 
 void lineEnd(Writer& w)
 {
-    add(w, MULTIPLIER, 10);
-    output(w, MULTIPLIER);
-    clear(w, MULTIPLIER);
+    add(w, SCRATCH_CELL, 10);
+    output(w, SCRATCH_CELL);
+    clear(w, SCRATCH_CELL);
 }
 
 // One decimal digit step: when cell "digit" reaches 10, it becomes 0 and
 // cell "higher" gets 1 more.
 static void carry(Writer& w, int digit, int higher)
 {
-    copy(w, digit, 7, MULTIPLIER);
-    add(w, MULTIPLIER, 1);
-    add(w, 7, -10);
-    open(w, 7);
-    add(w, MULTIPLIER, -1);
-    clear(w, 7);
-    close(w, 7);
-    open(w, MULTIPLIER);
+    copy(w, digit, CARRY_TEST_CELL, SCRATCH_CELL);
+    add(w, SCRATCH_CELL, 1);
+    add(w, CARRY_TEST_CELL, -10);
+    open(w, CARRY_TEST_CELL);
+    add(w, SCRATCH_CELL, -1);
+    clear(w, CARRY_TEST_CELL);
+    close(w, CARRY_TEST_CELL);
+    open(w, SCRATCH_CELL);
     add(w, higher, 1);
     clear(w, digit);
-    add(w, MULTIPLIER, -1);
-    close(w, MULTIPLIER);
+    add(w, SCRATCH_CELL, -1);
+    close(w, SCRATCH_CELL);
 }
 
 // Adds 48 (8 times 6) to each of the given cells through cell 3.
 static void toDigitCharacters(Writer& w, const std::vector<int>& cells)
 {
-    add(w, MULTIPLIER, 8);
-    open(w, MULTIPLIER);
+    add(w, SCRATCH_CELL, 8);
+    open(w, SCRATCH_CELL);
     for (int cell : cells)
         add(w, cell, 6);
-    add(w, MULTIPLIER, -1);
-    close(w, MULTIPLIER);
+    add(w, SCRATCH_CELL, -1);
+    close(w, SCRATCH_CELL);
 }
 
 void printNumber(Writer& w)
 {
-    for (int cell = 4; cell <= 7; ++cell)
-        clear(w, cell);
+    clear(w, HUNDREDS_CELL);
+    clear(w, TENS_CELL);
+    clear(w, UNITS_CELL);
+    clear(w, CARRY_TEST_CELL);
     open(w, WORK_CELL);
-    add(w, 6, 1);
-    carry(w, 6, 5);
-    carry(w, 5, 4);
+    add(w, UNITS_CELL, 1);
+    carry(w, UNITS_CELL, TENS_CELL);
+    carry(w, TENS_CELL, HUNDREDS_CELL);
     add(w, WORK_CELL, -1);
     close(w, WORK_CELL);
 
-    open(w, 4);
-    toDigitCharacters(w, {4, 5});
-    output(w, 4);
-    output(w, 5);
-    clear(w, 5);
-    clear(w, 4);
-    close(w, 4);
+    open(w, HUNDREDS_CELL);
+    toDigitCharacters(w, {HUNDREDS_CELL, TENS_CELL});
+    output(w, HUNDREDS_CELL);
+    output(w, TENS_CELL);
+    clear(w, TENS_CELL);
+    clear(w, HUNDREDS_CELL);
+    close(w, HUNDREDS_CELL);
 
-    open(w, 5);
-    toDigitCharacters(w, {5});
-    output(w, 5);
-    clear(w, 5);
-    close(w, 5);
+    // Tens without hundreds; after hundreds the tens cell is 0 here.
+    open(w, TENS_CELL);
+    toDigitCharacters(w, {TENS_CELL});
+    output(w, TENS_CELL);
+    clear(w, TENS_CELL);
+    close(w, TENS_CELL);
 
-    toDigitCharacters(w, {6});
-    output(w, 6);
-    clear(w, 6);
+    toDigitCharacters(w, {UNITS_CELL});
+    output(w, UNITS_CELL);
+    clear(w, UNITS_CELL);
 }
 
 void tokenBlock(Writer& w)

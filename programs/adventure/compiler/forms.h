@@ -1,5 +1,5 @@
-// The Brainfuck forms of the game frame: every statement, operator and
-// block is written here as the exact sequence of commands of the scheme.
+// The Brainfuck forms of the game frame (LANGUAGE.md): every statement,
+// operator and block is written here as its exact sequence of commands.
 // The writer keeps track of the cell the pointer stands on, so callers name
 // cells and the writer puts in the moves between them.
 #pragma once
@@ -11,9 +11,24 @@
 const int RUN_FLAG = 0;
 const int CONTROL_TOKEN = 1;
 const int STATEMENT_FLAG = 2;
-const int MULTIPLIER = 3;
-const int FIRST_PRINT_CELL = 4;
-const int WORK_CELL = 10;
+// Multiplier of constants and print runs, copy buffer of every load, flag
+// of comparisons and of the number printer; 0 between two statements.
+const int SCRATCH_CELL = 3;
+const int FIRST_PRINT_CELL = 4;   // print runs use cells 4 to 9
+const int WORK_CELL = 10;         // stack level 0; levels 1 to 3 follow it
+
+// Cells 4 to 7 as the work cells of the operators and the number printer,
+// 0 between two statements like the print cells they share.
+const int DIFFERENCE_CELL = 4;    // equal, not equal: A less B
+const int RIGHT_COUNT_CELL = 4;   // greater, less: B, less each unit taken from A
+const int STEPS_CELL = 5;         // greater, less: the steps left to count
+const int ZERO_TEST_CELL = 6;     // greater, less: a copy of cell 7, tested for 0
+const int LEFT_COUNT_CELL = 7;    // greater, less: A, less one each step
+const int OPERAND_COPY_CELL = 4;  // and, or: the right operand is copied through it
+const int HUNDREDS_CELL = 4;      // the number printer's digits
+const int TENS_CELL = 5;
+const int UNITS_CELL = 6;
+const int CARRY_TEST_CELL = 7;    // the number printer: a digit less 10, tested for 0
 
 struct Writer {
     std::string text;
@@ -29,6 +44,7 @@ void setTo(Writer& w, int cell, int value);
 void open(Writer& w, int cell);      // '[' on cell
 void close(Writer& w, int cell);     // ']' on cell
 void output(Writer& w, int cell);
+void input(Writer& w, int cell);
 void newLine(Writer& w);             // a line break in the text only
 void moveInto(Writer& w, int from, const std::vector<int>& to);
 

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     for (int i = 3; i < argc; ++i)
         plan.multiples.push_back(std::atoi(argv[i]));
     Writer w;
-    w.cell = MULTIPLIER;
+    w.cell = SCRATCH_CELL;
     printRun(w, argv[1], plan);
     std::cout << w.text << '\n';
     return 0;
