@@ -94,9 +94,7 @@ struct Generator {
             if (e.op != ADD && e.op != SUBTRACT && e.op != AND && e.op != OR)
                 ++stats.comparisons;
             break;
-        case NOT:
-            if (level != 0)
-                fail(place, "'not' may stand only at the head of an expression");
+        case NOT:   // the parser allows it only where the value goes into cell 10
             evaluate(*e.left, 0, place);
             logicalNot(w);
             break;

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <string>
 
 namespace {
@@ -66,6 +67,9 @@ int main(int argc, char** argv)
         program = generateProgram(parseProgram(sourcePath));
     } catch (const CompileError& error) {
         std::cerr << error.message << '\n';
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "gamec: out of memory\n";
         return 1;
     }
 

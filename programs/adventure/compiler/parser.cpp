@@ -10,8 +10,9 @@
 namespace {
 
 const int LARGEST_CONSTANT = 121;
-const int DEEPEST_NESTING = 100;   // of parentheses and of blocks
+const int DEEPEST_NESTING = 100;   // of parentheses, of blocks and of includes
 const int MOST_OPERATORS = 1000;   // in the expressions of one line
+const long LARGEST_PROGRAM = 16L * 1024 * 1024;  // bytes of all its files together
 
 struct Source {
     std::string path;
@@ -79,21 +80,32 @@ struct LineParser {
         return tokens[at++].text;
     }
 
-    ExprPtr expression()
+    void enterNesting()
     {
         if (depth > DEEPEST_NESTING)
             fail(place, "expression nested too deeply (limit is " +
                             std::to_string(DEEPEST_NESTING) + ")");
         ++depth;
-        ExprPtr e;
-        if (isWord("not")) {
-            ++at;
-            e = std::make_unique<Expr>();
-            e->kind = NOT;
-            e->left = expression();
-        } else {
-            e = orChain();
-        }
+    }
+    // An expression whose value goes into cell 10: the NOT form works on
+    // that cell alone, so only here may `not` stand, at the head, and it
+    // applies to all that follows.
+    ExprPtr cellTenExpression()
+    {
+        if (!isWord("not"))
+            return expression();
+        enterNesting();
+        ++at;
+        auto e = std::make_unique<Expr>();
+        e->kind = NOT;
+        e->left = cellTenExpression();
+        --depth;
+        return e;
+    }
+    ExprPtr expression()
+    {
+        enterNesting();
+        ExprPtr e = orChain();
         --depth;
         return e;
     }
@@ -186,24 +198,54 @@ struct Parser {
     std::vector<std::string> openFiles;  // for include cycles
     int blockDepth = 0;                  // blocks open around the line read
 
-    static Source load(const std::string& path, const Place* from)
+    long bytesRead = 0;                  // of all files so far
+
+    // An error of the file at path: at the include that names it, or of
+    // the command line for the main file.
+    [[noreturn]] static void failToRead(const Place* from, const std::string& message)
+    {
+        if (from)
+            fail(*from, message);
+        throw CompileError{"gamec: " + message};
+    }
+
+    // The whole file, as lines; a file that cannot be read to its end is
+    // an error, never a shorter program.
+    Source load(const std::string& path, const Place* from)
     {
         std::ifstream in(path, std::ios::binary);
         std::error_code error;
-        if (!in || std::filesystem::is_directory(path, error)) {
-            if (from)
-                fail(*from, "cannot open \"" + path + "\"");
-            throw CompileError{"gamec: cannot open \"" + path + "\""};
+        if (!in || std::filesystem::is_directory(path, error))
+            failToRead(from, "cannot open \"" + path + "\"");
+        std::string text;
+        char chunk[65536];
+        while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
+            bytesRead += in.gcount();
+            if (bytesRead > LARGEST_PROGRAM)
+                failToRead(from, "\"" + path + "\" makes the game program too large (limit is " +
+                                     std::to_string(LARGEST_PROGRAM) + " bytes)");
+            text.append(chunk, in.gcount());
         }
+        if (in.bad())
+            failToRead(from, "cannot read \"" + path + "\" to its end");
         Source source{path, {}};
-        std::string line;
-        while (std::getline(in, line))
-            source.lines.push_back(line);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            source.lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
         return source;
     }
 
     void parseFile(const std::string& path, const Place* from, std::vector<Stmt>& out)
     {
+        // The main file is open while its includes nest.
+        if ((int)openFiles.size() > DEEPEST_NESTING)
+            fail(*from, "includes nested too deeply (limit is " +
+                            std::to_string(DEEPEST_NESTING) + ")");
         std::string key = std::filesystem::path(path).lexically_normal().string();
         if (std::find(openFiles.begin(), openFiles.end(), key) != openFiles.end())
             fail(*from, "include cycle: \"" + path + "\" is already being read");
@@ -279,7 +321,7 @@ struct Parser {
             }
         } else if (word == "if") {
             ++p.at;
-            s.first = p.expression();
+            s.first = p.cellTenExpression();
             if (p.isWord("goto")) {
                 ++p.at;
                 s.kind = IF_GOTO;
@@ -306,7 +348,7 @@ struct Parser {
             s.kind = FOR;
             s.name = p.name();
             p.expectSymbol("=");
-            s.first = p.expression();
+            s.first = p.cellTenExpression();
             p.expectWord("to");
             s.second = p.expression();
             p.expectEnd();
@@ -325,7 +367,7 @@ struct Parser {
             parseBody(source, index, s.place, "repeat", s.body, closing, stop);
             if (stop != "until")
                 fail(closing.place, "expected 'until', found '" + stop + "'");
-            s.first = closing.expression();
+            s.first = closing.cellTenExpression();
             closing.expectEnd();
             out.push_back(std::move(s));
             return;
@@ -359,11 +401,11 @@ struct Parser {
             if (p.isWord("char")) {
                 ++p.at;
                 s.kind = PRINT_CHAR;
-                s.first = p.expression();
+                s.first = p.cellTenExpression();
             } else if (p.isWord("number")) {
                 ++p.at;
                 s.kind = PRINT_NUMBER;
-                s.first = p.expression();
+                s.first = p.cellTenExpression();
             } else {
                 s.kind = PRINT;
                 s.text = p.text();
@@ -376,14 +418,14 @@ struct Parser {
             } else if (p.isSymbol("[")) {
                 ++p.at;
                 s.kind = ASSIGN_ELEMENT;
-                s.first = p.expression();
+                s.first = p.cellTenExpression();
                 p.expectSymbol("]");
                 p.expectSymbol("=");
-                s.second = p.expression();
+                s.second = p.cellTenExpression();
             } else {
                 p.expectSymbol("=");
                 s.kind = ASSIGN;
-                s.first = p.expression();
+                s.first = p.cellTenExpression();
             }
         } else {
             fail(p.place, "unexpected " + p.describe());

@@ -8,6 +8,13 @@ from casetest import Case, run_cases
 USAGE = "Usage: gamec [-o OUT.b] [--map FILE] [--stats FILE] MAIN.game\n"
 
 
+def include_chain(depth):
+    """n1.game includes n2.game and so on; the last one prints."""
+    files = {f"n{i}.game": f'include "n{i + 1}.game"\n' for i in range(1, depth)}
+    files[f"n{depth}.game"] = 'println "x"\n'
+    return files
+
+
 def error(name, program, message, files=None):
     all_files = {"main.game": program, **(files or {})}
     return Case(name, args=["main.game"], files=all_files, exit=1, stderr=message + "\n")
@@ -52,6 +59,17 @@ cases = [
           "main.game:2: 'not' may stand only at the head of an expression"),
     error("not after an operator", 'var x\nx = 1 or not x\n',
           "main.game:2: 'not' may stand only at the head of an expression"),
+    error("not at the head of parentheses", 'var x\nx = (not x) + 1\n',
+          "main.game:2: 'not' may stand only at the head of an expression"),
+    error("not at the head of an index read", 'array a\nvar x\nx = a[not x]\n',
+          "main.game:3: 'not' may stand only at the head of an expression"),
+    error("not at the head of a loop's end value", 'var x\nfor x = 1 to not x\nendfor\n',
+          "main.game:2: 'not' may stand only at the head of an expression"),
+    Case("not at the head of every expression that goes into cell 10 is accepted",
+         args=["-o", "out.b", "main.game"],
+         files={"main.game": "var x\narray a\nx = not x\na[not x] = not not x\n"
+                "print char not x\nprint number not x\nfor x = not x to 1\nendfor\n"
+                "repeat\nuntil not x\nif not x then\nendif\nif not x goto l\nl:\n"}),
     error("six stack levels", 'var a\na = a + (a + (a + (a + (a + a))))\n',
           "main.game:2: expression needs more than five stack levels"),
     error("placed cell below 14", 'var a at 5\n', "main.game:1: a would lie outside the cells 14 to 65535"),
@@ -83,6 +101,16 @@ cases = [
           {"a.game": 'include "main.game"\n'}),
     error("block across files", 'include "a.game"\nendif\n',
           "a.game:1: 'if' is not closed in this file", {"a.game": 'if 1 then\n'}),
+    error("includes nested too deeply", 'include "n1.game"\n',
+          "n100.game:1: includes nested too deeply (limit is 100)", include_chain(101)),
+    Case("includes nested up to the limit are accepted", args=["-o", "out.b", "main.game"],
+         files={"main.game": 'include "n1.game"\n', **include_chain(100)}),
+    error("include of an endless file", 'println "a"\ninclude "/dev/zero"\n',
+          'main.game:2: "/dev/zero" makes the game program too large (limit is 16777216 bytes)'),
+    Case("main file endless", args=["/dev/zero"], exit=1,
+         stderr='gamec: "/dev/zero" makes the game program too large (limit is 16777216 bytes)\n'),
+    error("include of a file that cannot be read to its end", 'include "/proc/self/mem"\n',
+          'main.game:1: cannot read "/proc/self/mem" to its end'),
 ]
 
 run_cases(os.environ["GAMEC"], cases)
