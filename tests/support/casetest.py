@@ -17,7 +17,9 @@ checked". A value may also be a callable that takes the actual bytes and
 returns True when they are acceptable.
 """
 
+import contextlib
 import difflib
+import io
 import os
 import shutil
 import subprocess
@@ -96,16 +98,21 @@ def show_difference(label, expected, actual):
     return "\n".join(lines)
 
 
-def matches(expected, actual):
+def judge(expected, actual):
+    """Returns (accepted, lines a matcher printed while it judged)."""
     if expected is None:
-        return True
-    if callable(expected):
-        return bool(expected(actual))
-    return expected == actual
+        return True, []
+    if not callable(expected):
+        return expected == actual, []
+    printed = io.StringIO()
+    with contextlib.redirect_stdout(printed):
+        accepted = bool(expected(actual))
+    return accepted, printed.getvalue().splitlines()
 
 
 def check(case, result):
-    """Returns the list of differences between a case and its result."""
+    """Returns the list of differences between a case and its result; what
+    a matcher prints to explain itself stands under its own rejection."""
     problems = []
     if result.exit is None:
         problems.append(f"  timed out after {case.timeout} s")
@@ -113,11 +120,14 @@ def check(case, result):
         problems.append(f"  exit code {result.exit}, expected {case.exit}")
     for label, expected, actual in (("stdout", case.stdout, result.stdout),
                                     ("stderr", case.stderr, result.stderr)):
-        if not matches(expected, actual):
-            if callable(expected):
-                problems.append(f"  {label} rejected: {actual[:400]!r}")
-            else:
-                problems.append(show_difference(label, expected, actual))
+        accepted, printed = judge(expected, actual)
+        if accepted:
+            continue
+        if callable(expected):
+            problems.append(f"  {label} rejected: {actual[:400]!r}")
+            problems.extend(printed)
+        else:
+            problems.append(show_difference(label, expected, actual))
     return problems
 
 
