@@ -1,6 +1,7 @@
 """What gamec writes besides the run: the cells it gives out (cell map),
 the statistics, and the exact Brainfuck text of a few tiny programs,
-written out here step by step from the words of the scheme."""
+written out here step by step from the forms of the game frame
+(LANGUAGE.md)."""
 
 import os
 import re
@@ -127,7 +128,7 @@ class Text:
         return "".join(line + "\n" for line in self.lines)
 
 
-# The words of the scheme as steps.
+# The forms of the game frame as steps.
 def move(source, *destinations):
     return [(source, "["), *[(d, "+") for d in destinations], (source, "-]")]
 
@@ -246,7 +247,7 @@ def repeat_read():
 
 # ---------------------------------------------------------------- print runs
 
-def part_example_run():
+def you_can_see_run():
     """The print run "You can see:" with factor 11 and multiples 8, 10, 3,
     9 and 5: each character from its print cell by the difference to the
     cell's value, then the print cells cleared from the highest down."""
@@ -350,7 +351,7 @@ cases = [
     compiled("a repeat loop of input reads, command by command",
              "var c\nrepeat\nread c\nuntil c = 10\n", repeat_read(), args=("-o", "-")),
     Case('the print run "You can see:" of a chosen plan, command by command',
-         args=["You can see:", "11", "8", "10", "3", "9", "5"], stdout=part_example_run(),
+         args=["You can see:", "11", "8", "10", "3", "9", "5"], stdout=you_can_see_run(),
          prog=os.environ["PRINTRUN"]),
 ]
 for text in ["You can see:", "There is no way to go in that direction.", "x", SIX_CELL_TEXT,
