@@ -1,15 +1,19 @@
 // Caskel's command line: the source file name, -d and the dialect options.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
 #include "caskel.h"
+#include "program.h"
 
 const char* sourceFileName;
 uint16_t fileNameCount;
 int debugFlag;
 uint16_t reverseFuckFlag;
 uint16_t dialectMode;
+int machineCodeAllowed = 1;
+size_t machineCodeMade;
 
 static void WriteUsage()
 {
@@ -40,8 +44,42 @@ static int IsUnknownOption(const char* argument)
     return 0;
 }
 
+#ifdef CASKEL_TEST_BUILD
+static void ReportMachineCode()
+{
+    fprintf(stderr, "machine code: %zu loops\n", machineCodeMade);
+}
+
+// The test build's own switches, taken only before every other argument:
+// --instructions runs the ops as on a processor without machine code,
+// --report-machine-code tells at the end how many loops were translated.
+// Returns how many arguments they took.
+static int TakeTestSwitches(int argc, char** argv)
+{
+    int taken = 0;
+    int reports = 0;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--instructions") == 0)
+            machineCodeAllowed = 0;
+        else if (strcmp(argv[i], "--report-machine-code") == 0)
+            reports = 1;
+        else
+            break;
+        taken++;
+    }
+    if (reports)
+        atexit(ReportMachineCode);
+    return taken;
+}
+#endif
+
 int ParseArguments(int argc, char** argv)
 {
+#ifdef CASKEL_TEST_BUILD
+    int taken = TakeTestSwitches(argc, argv);
+    argc -= taken;
+    argv += taken;
+#endif
     if (argc < 2) {
         WriteUsage();
         return 0;
