@@ -1,12 +1,17 @@
 # Helpers shared by every part of the build.
 
-# add_case_test(NAME SCRIPT): registers a Python table test that uses the
-# shared runner in tests/support and finds the programs in build/bin.
+# add_case_test(NAME SCRIPT [PYTHONPATH DIR ...] [ENVIRONMENT VAR=VALUE ...]):
+# registers a Python table test that uses the shared runner in
+# tests/support and finds the programs in build/bin. PYTHONPATH adds
+# folders of helper modules, ENVIRONMENT further settings of the test.
 function(add_case_test name script)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PYTHONPATH;ENVIRONMENT")
+  set(path ${PROJECT_SOURCE_DIR}/tests/support ${arg_PYTHONPATH})
+  string(REPLACE ";" ":" path "${path}")
   add_test(NAME ${name}
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/${script})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/support;BIN_DIR=${CMAKE_BINARY_DIR}/bin;CC=${CMAKE_C_COMPILER}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "PYTHONPATH=${path};BIN_DIR=${CMAKE_BINARY_DIR}/bin;CC=${CMAKE_C_COMPILER};${arg_ENVIRONMENT}")
 endfunction()
 
 # add_bf_program(NAME SOURCE [C_FLAGS ...]): translates the Brainfuck file

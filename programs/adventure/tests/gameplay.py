@@ -12,6 +12,7 @@ that does not end within the time bound has exit None.
 import os
 
 from casetest import program, run
+from gamechain import parse_cell_map, parse_statistics
 
 
 def play(lines, timeout=30):
@@ -23,20 +24,12 @@ def play(lines, timeout=30):
 
 
 def cell_map():
-    """The compiler's cell map: {cell: (kind, name)}."""
-    cells = {}
+    """The compiler's cell map of the game: {cell: (kind, name)}."""
     with open(os.environ["GAME_MAP"]) as f:
-        for line in f:
-            cell, kind, name = line.split()
-            cells[int(cell)] = (kind, name)
-    return cells
+        return parse_cell_map(f.read())
 
 
 def statistics():
-    """The compiler's statistics: {figure: number}."""
-    figures = {}
+    """The compiler's statistics of the game: {figure: number}."""
     with open(os.environ["GAME_STATS"]) as f:
-        for line in f:
-            key, value = line.split()
-            figures[key] = int(value)
-    return figures
+        return parse_statistics(f.read())

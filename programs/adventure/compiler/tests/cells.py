@@ -7,6 +7,7 @@ import os
 import re
 
 from casetest import Case, run_cases
+from gamechain import parse_statistics
 
 # ---------------------------------------------------------------- allocation
 
@@ -86,11 +87,10 @@ def commands_of(brainfuck):
 
 
 def stats_match(expected):
-    """Accepts statistics (key -> figure as text) that hold the expected
-    figures."""
+    """Accepts statistics (key -> figure) that hold the expected figures."""
     def accept(figures):
         wrong = [f"{key} is {figures.get(key)}, expected {value}"
-                 for key, value in expected.items() if figures.get(key) != str(value)]
+                 for key, value in expected.items() if figures.get(key) != value]
         for line in wrong:
             print("  " + line)
         return not wrong
@@ -314,8 +314,8 @@ def with_stats(check_text):
     statistics) and checks the commands figure against the text."""
     def accept(output):
         lines = output.decode().splitlines(keepends=True)
-        text, figures = "".join(lines[:-18]), dict(line.split() for line in lines[-18:])
-        if int(figures["commands"]) != commands_of(text):
+        text, figures = "".join(lines[:-18]), parse_statistics("".join(lines[-18:]))
+        if figures["commands"] != commands_of(text):
             print(f"  commands is {figures['commands']}, the text has {commands_of(text)}")
             return False
         return check_text(figures)

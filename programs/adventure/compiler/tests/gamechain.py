@@ -3,18 +3,18 @@
     from gamechain import build_game, gamec
     game = build_game({"main.game": 'println "hi"\n'})
     game.exe        # the compiled program, run it with casetest's run()
-    game.cells      # cell map: name -> cell
-    game.stats      # statistics: key -> number
     game.brainfuck  # the Brainfuck text written by gamec
 
 build_game runs gamec (on the file named main, "main.game" by default, in
 a scratch folder holding all the files), then strov in that folder, then
 the game's C compiler. A failing step raises ChainError with its messages.
 gamec(files) runs the compiler alone and returns casetest's Result, for
-tests of its error messages.
+tests of its error messages. parse_cell_map and parse_statistics read
+the reports that gamec writes with --map and --stats.
 
-The programs come from the environment that add_game_test sets: GAMEC,
-STROV, GAME_CC and GAME_CFLAGS (blank-separated).
+The programs come from the environment that the game's tests are given
+(GAME_TEST_SETTINGS): GAMEC, STROV, GAME_CC and GAME_CFLAGS
+(blank-separated).
 """
 
 import atexit
@@ -31,12 +31,10 @@ class ChainError(Exception):
 
 
 class Game:
-    def __init__(self, folder, exe, brainfuck, cells, stats, c_file):
+    def __init__(self, folder, exe, brainfuck, c_file):
         self.folder = folder
         self.exe = exe
         self.brainfuck = brainfuck
-        self.cells = cells
-        self.stats = stats
         self.c_file = c_file
 
 
@@ -58,16 +56,18 @@ def gamec(files, main="main.game", args=()):
     return run(tool("GAMEC"), [*args, main], files=files)
 
 
-def read_pairs(path):
-    pairs = {}
-    with open(path) as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) == 2:
-                pairs[fields[0]] = int(fields[1])
-            else:
-                pairs[fields[2]] = int(fields[0])
-    return pairs
+def parse_cell_map(text):
+    """gamec's cell map: {cell: (kind, name)}."""
+    cells = {}
+    for line in text.splitlines():
+        cell, kind, name = line.split()
+        cells[int(cell)] = (kind, name)
+    return cells
+
+
+def parse_statistics(text):
+    """gamec's statistics: {figure: number}."""
+    return {key: int(value) for key, value in (line.split() for line in text.splitlines())}
 
 
 def step(command, folder, stdout=None):
@@ -83,8 +83,7 @@ def build_game(files, main="main.game", debug_dump=0):
     to standard error when its run ends (a test-only change of the C)."""
     folder = scratch_folder()
     write_files(folder, files)
-    step([tool("GAMEC"), "-o", "game.b", "--map", "game.map", "--stats", "game.stats", main],
-         folder)
+    step([tool("GAMEC"), "-o", "game.b", main], folder)
     with open(os.path.join(folder, "game.c"), "wb") as c_out:
         step([tool("STROV"), "game.b"], folder, stdout=c_out)
     c_file = os.path.join(folder, "game.c")
@@ -99,6 +98,4 @@ def build_game(files, main="main.game", debug_dump=0):
     step([tool("GAME_CC"), *flags, "-o", "game", "game.c"], folder)
     with open(os.path.join(folder, "game.b")) as f:
         brainfuck = f.read()
-    return Game(folder, os.path.join(folder, "game"), brainfuck,
-                read_pairs(os.path.join(folder, "game.map")),
-                read_pairs(os.path.join(folder, "game.stats")), c_file)
+    return Game(folder, os.path.join(folder, "game"), brainfuck, c_file)

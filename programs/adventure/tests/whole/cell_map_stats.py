@@ -9,12 +9,7 @@ the handling of the end of input and the completed light flag add.
 
 from gameplay import cell_map, statistics
 from transcript import run_checks
-from world.tape import ARRAYS, COPY_LIST, STACK_LEVEL_4, VARIABLES
-
-# The label cells of the game as designed.
-DESIGNED_LABELS = ({17, 114} | set(range(116, 120)) | set(range(121, 235))
-                   | set(range(236, 298)) | {299} | set(range(301, 318))
-                   | set(range(319, 533)) | set(range(611, 651)))
+from world.tape import ARRAYS, COPY_LIST, LABEL_CELLS, STACK_LEVEL_4, VARIABLES
 
 # Labels above the game's cells, placed there so that no other cell moves:
 # each reader's way out at the end of input, the shared farewell they lead
@@ -54,14 +49,14 @@ def expected_map():
 def tape_map(check):
     found = cell_map()
     wanted = expected_map()
-    for cell in sorted(set(found) | set(wanted) | DESIGNED_LABELS):
+    for cell in sorted(set(found) | set(wanted) | LABEL_CELLS):
         got = found.get(cell)
-        if cell in DESIGNED_LABELS:
+        if cell in LABEL_CELLS:
             check.true(f"cell {cell} is a label, got {got}", got and got[0] == "label")
         else:
             check.equal(f"cell {cell}", got, wanted.get(cell))
     labels = {cell for cell, (kind, _) in found.items() if kind == "label"}
-    check.equal("labels beyond the designed ones", sorted(labels - DESIGNED_LABELS),
+    check.equal("labels beyond the designed ones", sorted(labels - LABEL_CELLS),
                 sorted(ADDED_LABELS))
     for first, last, source in LABEL_PLACES:
         for cell in range(first, last + 1):
@@ -81,28 +76,31 @@ DESIGNED = {
     "numbers": 8, "characters": 5, "input_reads": 9,
 }
 
-# What each addition brings (a figure not named is unchanged):
+# What each addition brings, counted by hand (a figure not named is
+# unchanged); a group is two blocks and a label one.
 ADDITIONS = [
     # Each of the five readers (variant question, command reader, quit
     # question, pager, another-game question) tests its last byte for the
     # end of input with a conditional jump to its own label; the jump is a
     # group of its own, behind the reader's loop.
     ("end of input in five readers", 5,
-     {"groups": 1, "labels": 1, "jumps_conditional": 1, "jumps_forward": 1}),
+     {"groups": 1, "labels": 1, "blocks": 3, "jumps": 1, "jumps_conditional": 1,
+      "jumps_forward": 1}),
     # The five labels stand together behind the end of the game: the last
     # game jumps over them to the farewell (a group for the jump), and the
     # line end in front of the farewell is a group between the five labels
     # and the farewell's own label; the farewell keeps its group.
     ("jump to the farewell, line end before it", 1,
-     {"groups": 2, "labels": 1, "jumps_unconditional": 1, "jumps_forward": 1,
-      "line_ends": 1}),
+     {"groups": 2, "labels": 1, "blocks": 5, "jumps": 1, "jumps_unconditional": 1,
+      "jumps_forward": 1, "line_ends": 1}),
     # After an inventory the light flag is set for a burning lamp lying in
     # the room and for the wall of flame: two conditional jumps over
     # "light = 1". The group that ended at the label behind the inventory
     # now ends at the first jump; each "light = 1" is a group, and so is
     # the second test between the two labels.
     ("light flag after the inventory", 1,
-     {"groups": 3, "labels": 2, "jumps_conditional": 2, "jumps_forward": 2}),
+     {"groups": 3, "labels": 2, "blocks": 8, "jumps": 2, "jumps_conditional": 2,
+      "jumps_forward": 2}),
 ]
 
 
@@ -111,8 +109,6 @@ def expected_statistics():
     for _, times, changes in ADDITIONS:
         for key, change in changes.items():
             figures[key] += times * change
-    figures["jumps"] = figures["jumps_conditional"] + figures["jumps_unconditional"]
-    figures["blocks"] = 2 * figures["groups"] + figures["labels"]
     return figures
 
 
@@ -120,9 +116,6 @@ def figures(check):
     found = statistics()
     for key, value in expected_statistics().items():
         check.equal(key, found.get(key), value)
-    check.equal("every label has one jump", found["labels"], found["jumps"])
-    check.equal("forward and backward jumps", found["jumps_forward"] + found["jumps_backward"],
-                found["jumps"])
 
 
 run_checks([

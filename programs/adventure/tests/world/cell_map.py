@@ -7,7 +7,7 @@ import os
 import re
 
 from gameplay import cell_map
-from tape import ARRAYS, COPY_LIST, STACK_LEVEL_4, VARIABLES
+from tape import ARRAYS, COPY_LIST, LABEL_CELLS, STACK_LEVEL_4, VARIABLES
 import worldtexts as wt
 
 GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game")
@@ -18,8 +18,7 @@ def cells(*spans):
             for cell in (range(span[0], span[1] + 1) if isinstance(span, tuple) else [span])}
 
 
-LABELS_TO_323 = cells(17, 114, (116, 119), (121, 234), (236, 297), 299, (301, 317),
-                      (319, 323))
+LABELS_TO_323 = {cell for cell in LABEL_CELLS if cell <= 323}
 
 # Label cells and the statement that owns each: file, construct and a
 # pattern of the statement's line.

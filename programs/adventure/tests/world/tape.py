@@ -19,3 +19,9 @@ STACK_LEVEL_4 = 318
 # The stored game: cells 533 to 564 copy these cells in this order.
 COPY_LIST = ([18, 14, 20, 19, 235] + list(range(22, 30)) + [15, 30, 31, 300]
              + list(range(32, 40)) + [120, 40, 41, 42, 43, 115, 44])
+
+# The label cells of the game as designed; the labels added since lie
+# above the game's cells.
+LABEL_CELLS = ({17, 114} | set(range(116, 120)) | set(range(121, 235))
+               | set(range(236, 298)) | {299} | set(range(301, 318))
+               | set(range(319, 533)) | set(range(611, 651)))
