@@ -2,23 +2,44 @@
 # Installs, from Debian's packages, whatever of the build's tools this
 # machine lacks; does nothing when everything is there.
 set -eu
+cd "$(dirname "$0")/.."
 need=()
 command -v cmake   >/dev/null 2>&1 || need+=(cmake)
 command -v g++     >/dev/null 2>&1 || need+=(g++)
 command -v gcc     >/dev/null 2>&1 || need+=(gcc)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 command -v ninja   >/dev/null 2>&1 || need+=(ninja-build)
-[ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-sudo_cmd=""
-[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing missing packages: ${need[*]}"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${need[@]}"
-fi
+
 # tcc compiles the game's huge generated C in a fraction of a second; the
 # build falls back to the machine's C compiler where it cannot be had.
-if ! command -v tcc >/dev/null 2>&1; then
-  { $sudo_cmd apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq tcc; } ||
+# A failed install is remembered in the build folder, so that it is not
+# tried again on every build (remove the file to try again).
+tcc_marker=build/tcc-unavailable
+want_tcc=no
+command -v tcc >/dev/null 2>&1 || [ -f "$tcc_marker" ] || want_tcc=yes
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+# env carries the setting past sudo, which would drop it from the caller's
+# environment.
+apt_get() { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
+
+[ ${#need[@]} -eq 0 ] && [ "$want_tcc" = no ] && exit 0
+index_ready=yes
+apt_get update -qq || index_ready=no
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$index_ready" = no ]; then
+    echo "The package index could not be refreshed; missing: ${need[*]}" >&2
+    exit 1
+  fi
+  echo "Installing missing packages: ${need[*]}"
+  apt_get install -y -qq "${need[@]}"
+fi
+if [ "$want_tcc" = yes ]; then
+  if [ "$index_ready" = no ] || ! apt_get install -y -qq tcc; then
+    mkdir -p build
+    touch "$tcc_marker"
     echo "tcc could not be installed: the game is compiled with the machine's C compiler"
+    echo "(not tried again while $tcc_marker exists)"
+  fi
 fi
