@@ -247,9 +247,9 @@ println "only once"
 """, b"", "only once\n"),
 
     ("includes are inlined at their place", {
-        "main.game": 'var x\nx = 4\ninclude "parts/one.game"\nprintln "main"\n',
-        "parts/one.game": 'print number x\ninclude "two.game"\n',
-        "parts/two.game": 'println " two"\n',
+        "main.game": 'var x\nx = 4\ninclude "rooms/one.game"\nprintln "main"\n',
+        "rooms/one.game": 'print number x\ninclude "two.game"\n',
+        "rooms/two.game": 'println " two"\n',
     }, b"", "4 two\nmain\n"),
 ]
 
