@@ -197,7 +197,6 @@ struct LineParser {
 struct Parser {
     std::vector<std::string> openFiles;  // for include cycles
     int blockDepth = 0;                  // blocks open around the line read
-
     long bytesRead = 0;                  // of all files so far
 
     // An error of the file at path: at the include that names it, or of
