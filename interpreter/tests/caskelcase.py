@@ -34,3 +34,8 @@ def shell_case(name, script, files, stdout, exit=0):
     return Case(name, prog="/bin/sh",
                 args=["-c", script, os.path.abspath(program("caskel"))],
                 files=files, stdout=stdout, exit=exit)
+
+
+def test_build():
+    """The build of caskel made only for the tests, beside bin in the build."""
+    return os.path.join(os.path.dirname(program("caskel")), os.pardir, "tests", "caskel_test")

@@ -1,7 +1,14 @@
 """Caskel against a literal byte-at-a-time model of its command loop, on
-random programs in every dialect, with and without the cell dump.
+random programs in every dialect, with and without the cell dump, with
+the machine code and without it.
 
     differential.py [count [seed]]
+
+The programs are made of the loops that real programs run: rows of
+records walked by strided scans and by loops that work on a record and
+step to the next, loops that run at most once, copy and multiply loops
+at any offset, walks that reach cell 0 or run over the end of the tape,
+nesting past the loop limit and brackets without their partner.
 
 The model matches no brackets ahead: it keeps the loop stack, scans
 forward over skipped loops and grows the tape cell by cell, so that any
@@ -10,13 +17,13 @@ difference. Programs that the model cannot finish within its step budget
 are left out. `~` of extended mode (random) and `;` of Type III (a key
 from the terminal) are never generated."""
 
+import concurrent.futures
 import os
 import random
-import subprocess
 import sys
-import tempfile
 
-from casetest import program
+from casetest import Case, check, program, report, run
+from caskelcase import test_build
 
 STEP_BUDGET = 60000
 TAPE_STEP = 2048
@@ -193,114 +200,216 @@ class Model:
 DIALECT = {0: "", 1: "@|#_%/:?", 2: "@$!}{~^&|", 3: "@$!}{~^&|_*=/", 4: "@$!}{~^&|_*=/#:'"}
 OPTIONS = [([], 0, False), (["-e"], 1, False), (["-rf"], 0, True), (["-rf", "-e"], 1, True),
            (["-x"], 2, False), (["-x2"], 3, False), (["-x3"], 4, False)]
+# What the dialect bytes after a `#` comment or a `'` data byte may be:
+# brackets there are matched by the forward scan but not by the commands.
+AFTER_COMMENT = ["x\n", "+", "[", "]\r\n\n", "", "a\r"]
 
 
-def loop_body(rng, depth, extra):
-    """A loop body that tends to end: moves that come back, a count down."""
-    kind = rng.random()
-    if kind < 0.25:  # a folded loop with its moves balanced
-        parts, at = [], 0
-        for _ in range(rng.randint(1, 3)):
-            move = rng.randint(-3, 3)
-            parts.append((">" if move > 0 else "<") * abs(move) + rng.choice("+-") * rng.randint(1, 3))
-            at += move
-        back = (">" if at < 0 else "<") * abs(at)
-        return rng.choice(["-", "+", ""]) + "".join(parts) + back + rng.choice(["-", "-", "+", ""])
-    if kind < 0.35:  # a scan
-        return rng.choice([">", "<", ">>", "<<<", ">" * rng.randint(1, 40)])
-    return "-" + chunk(rng, depth + 1, extra, rng.randint(1, 12))
+def moves(count):
+    return (">" if count > 0 else "<") * abs(count)
 
 
-def chunk(rng, depth, extra, length):
-    out = []
-    while len(out) < length:
+class Shape:
+    """What a program's loops work on: rows of records of `width` cells,
+    each led by a marker cell; a zero marker ends a row."""
+
+    def __init__(self, rng, extra):
+        self.rng, self.extra = rng, extra
+        self.width = rng.choice([1, 2, 3, 3, 4, 5, 6, 9, 9])
+
+    def stride(self):
+        return self.width if self.rng.random() < 0.8 else self.rng.randint(1, 9)
+
+    def changes(self):
+        return self.rng.choice("+-") * self.rng.randint(1, 5)
+
+    def dialect(self):
+        command = self.rng.choice(self.extra)
+        if command in "#'":
+            command += self.rng.choice(AFTER_COMMENT)
+        return command
+
+    def visit(self, depth, reach):
+        """Work at a few cells within `reach` of here, and back here."""
+        out, at = [], 0
+        for _ in range(self.rng.randint(1, 3)):
+            offset = self.rng.randint(-reach, reach)
+            out.append(moves(offset - at))
+            at = offset
+            r = self.rng.random()
+            if r < 0.5:
+                out.append(self.changes())
+            elif r < 0.6:
+                out.append(self.rng.choice(".,"))
+            elif r < 0.7 and self.extra:
+                out.append(self.dialect())
+            elif depth < 6:
+                out.append(self.loop(depth + 1))
+        return "".join(out) + moves(-at)
+
+    def multiply(self):
+        """A copy or multiply loop at any offset, counting down or up, its
+        own change anywhere in the body."""
+        rng = self.rng
+        terms = [(rng.randint(-2 * self.width - 2, 2 * self.width + 2),
+                  rng.choice("+-") * rng.randint(1, 4)) for _ in range(rng.randint(1, 3))]
+        own = rng.choice("--+")
+        place = rng.randint(0, len(terms))
+        out, at = [], 0
+        for index, (offset, change) in enumerate(terms):
+            if index == place:
+                out.append(moves(-at) + own)
+                at = 0
+            if offset == 0:
+                offset = 1
+            out.append(moves(offset - at) + change)
+            at = offset
+        out.append(moves(-at) + (own if place == len(terms) else ""))
+        return "[" + "".join(out) + "]"
+
+    def loop(self, depth):
+        """A loop of one of the shapes that the programs people run are made of."""
+        rng, width = self.rng, self.width
         r = rng.random()
-        if r < 0.35:
-            out.append(rng.choice("+-") * rng.randint(1, 5))
-        elif r < 0.55:
-            out.append(rng.choice("<>") * rng.randint(1, 4))
-        elif r < 0.6:
-            out.append(rng.choice(".,"))
-        elif r < 0.75 and depth < 40:
-            body = loop_body(rng, depth, extra)
-            balanced = rng.random() < 0.95
-            out.append("[" + body + ("]" if balanced else ""))
-        elif r < 0.8 and extra:
-            out.append(rng.choice(extra))
-            if extra and out[-1] in "#'":
-                out.append(rng.choice(["x\n", "+", "[", "]\r\n\n", "", "a\r"]))
-        elif r < 0.83:
-            out.append(rng.choice(["[-]", "[+]", "[->+<]", "[->>+<<]", "[-<+>]", "[>]", "[<]"]))
-        elif r < 0.85:
-            out.append(rng.choice(["x", "]", "[", " ", "\n", "[[", "]]", "\r\n"]))
-        else:
-            out.append(rng.choice("+->"))
-    return "".join(out)
+        if r < 0.2:  # a strided scan
+            return "[" + moves(self.stride() * rng.choice([1, -1])) + "]"
+        if r < 0.4:  # work on a record, then a step to the next or the one before
+            body = self.visit(depth, width)
+            step = moves(self.stride() * rng.choice([1, 1, -1]))
+            return "[" + rng.choice(["", "-"]) + body + step + "]"
+        if r < 0.55:  # runs at most once: the body walks, then clears a cell
+            body = self.chunk(depth + 1, rng.randint(1, 6))
+            return "[" + body + rng.choice(["[-]", "[-]", "[+]"]) + "]"
+        if r < 0.7:
+            return self.multiply()
+        if r < 0.75:  # a walk left that may reach cell 0
+            return rng.choice(["[<]", "[-<]", "[" + "<" * width + "]", "[<+<-]"])
+        if r < 0.8:  # copies its input until the input ends
+            return ",+[-.,+]"
+        # a loop that counts down with anything inside
+        return "[-" + self.chunk(depth + 1, rng.randint(1, 8)) + "]"
+
+    def row(self, returns=False):
+        """Markers and data for a row of records from here, then maybe back
+        (always when `returns`)."""
+        rng, width = self.rng, self.width
+        count = rng.randint(1, 12)
+        record = []
+        for _ in range(count):
+            record.append(rng.choice("+-") * rng.randint(1, 4))
+            for _ in range(width - 1):
+                record.append(">" + rng.choice(["", "", "+", "--", "+++"]))
+            record.append(">")
+        back = moves(-width * count)
+        if not returns:
+            back = rng.choice([back, "<" * width + "[" + "<" * width + "]", ""])
+        return "".join(record) + back
+
+    def chunk(self, depth, length):
+        rng, out = self.rng, []
+        while len(out) < length:
+            r = rng.random()
+            if r < 0.25:
+                out.append(self.changes())
+            elif r < 0.4:
+                out.append(moves(rng.choice([1, 1, -1]) * rng.choice([1, 2, self.width])))
+            elif r < 0.45:
+                out.append(rng.choice(".,"))
+            elif r < 0.7 and depth < 8:
+                out.append(self.loop(depth))
+            elif r < 0.75:
+                out.append(self.row())
+            elif r < 0.8 and self.extra:
+                out.append(self.dialect())
+            elif r < 0.81:  # brackets that may stay unmatched, stray bytes
+                out.append(rng.choice(["x", "]", "[", " ", "\n", "[[", "]]", "\r\n"]))
+            else:
+                out.append(rng.choice(["[-]", "[+]", "+", "-", ">"]))
+        return "".join(out)
 
 
 def make_program(rng):
     """A random program, now and then with a feature that stresses a limit."""
     options, mode, reverse = rng.choice(OPTIONS)
-    extra = DIALECT[mode]
+    shape = Shape(rng, DIALECT[mode])
     # Most programs start a few cells in, so that they do not all fail at
-    # their first step left.
-    text = ">" * rng.choice([0, 4, 8, 16]) + chunk(rng, 0, extra, rng.randint(1, 40))
+    # their first step left; some start close to the end of the first tape.
+    start = rng.choice([0, 4, 9, 16, 30, 30, 60, 60, rng.randint(2000, 2047)])
+    text = ">" * start + shape.row() + shape.chunk(0, rng.randint(1, 30))
     r = rng.random()
     if r < 0.08:  # deep nesting up to and past the loop limit
-        deep = rng.randint(28, 36)
-        text = "+" * rng.randint(0, 2) + "[" * deep + chunk(rng, 40, extra, 6) + "]" * deep + text
-    elif r < 0.14:  # past the first tape end
-        text = chunk(rng, 0, extra, 5) + ">" * rng.randint(2040, 2060) + text
-    elif r < 0.18:  # a scan that runs over the tape end
-        text = "+" * rng.randint(1, 3) + ">" * 2040 + "+[>+" + "]" + text
-    elif r < 0.24:  # loops that run as one nested within each other
-        text = "+" * rng.randint(1, 9) + "[>" + chunk(rng, 1, "", 4) + "[-<+>>+<]" * 2 + "<-]" + text
-    elif r < 0.3:  # a repeating loop that changes more cells than a few
+        deep = rng.randint(29, 34)
+        inner = shape.chunk(4, 6)
+        text = "+" * rng.randint(1, 2) + ("[" + shape.row(True)) * deep + inner + "]" * deep + text
+    elif r < 0.12:  # past the first tape end
+        text = shape.chunk(0, 5) + ">" * rng.randint(2040, 2060) + text
+    elif r < 0.16:  # a row that runs over the tape end, walked both ways
+        text = ">" * rng.randint(2030, 2047) + shape.row() + shape.chunk(0, 8) + text
+    elif r < 0.2:  # a repeating loop that changes more cells than a few
         width = rng.randint(6, 12)
         body = "".join(">" + rng.choice("+-") * rng.randint(1, 3) for _ in range(width))
         text = "+" * rng.randint(1, 30) + "[-" + body + "[-<+>]" + "<" * width + "]" + text
     if reverse:
         text = text.translate(str.maketrans("+-<>[].,", "-+><][,."))
-    debug = rng.random() < 0.6
+    debug = rng.random() < 0.5
     stdin = bytes(rng.randrange(256) for _ in range(rng.randint(0, 6)))
     if mode == 1 and rng.random() < 0.5:
         stdin = rng.choice([b"\n", b"q\n", b"x\nq\n", b"\n\n\n"]) + stdin
     return text.encode("latin-1"), stdin, options + (["-d"] if debug else []), mode, reverse, debug
 
 
+# The two ways caskel runs the ops: the installed program with its machine
+# code, and the test build as on processors without machine code.
+PATHS = [("machine code", program("caskel"), []),
+         ("instructions", test_build(), ["--instructions"])]
+
+
+def run_program(path, generated):
+    """Runs one generated program on one path; the problems, if any."""
+    name, prog, switches = path
+    number, text, stdin, args, expected = generated
+    case = Case(name, args=[*switches, *args, "p.b"], stdin=stdin, files={"p.b": text},
+                stdout=expected, timeout=5)
+    problems = check(case, run(prog, case.args, stdin, case.files, timeout=case.timeout))
+    if problems:
+        problems.insert(0, "  program %d: %s, input %r\n    %r" % (
+            number, " ".join([os.path.basename(prog), *case.args]), stdin, text))
+    return problems
+
+
 def main():
-    count = int(sys.argv[1]) if len(sys.argv) > 1 else 400
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 1500
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 1
     rng = random.Random(seed)
-    caskel = os.path.abspath(program("caskel"))
-    failures = ran = 0
-    with tempfile.TemporaryDirectory() as folder:
-        source = os.path.join(folder, "p.b")
-        for number in range(count):
-            text, stdin, args, mode, reverse, debug = make_program(rng)
-            try:
-                expected = Model(text, stdin, mode, reverse, debug).run()
-            except TimeoutError:
-                continue
-            ran += 1
-            with open(source, "wb") as f:
-                f.write(text)
-            # Every other program runs without machine code, as on other processors.
-            env = dict(os.environ, CASKEL_NO_MACHINE_CODE="1") if number % 2 else None
-            try:
-                got = subprocess.run([caskel, *args, source], input=stdin, capture_output=True,
-                                     timeout=5, start_new_session=True, env=env)
-            except subprocess.TimeoutExpired:
-                got = subprocess.CompletedProcess(args, -1, b"(no end within 5 s)")
-            if got.stdout != expected or got.returncode != 0:
-                failures += 1
-                if failures <= 5:
-                    print("program %d differs: caskel %s %r, input %r%s" % (
-                        number, " ".join(args), text, stdin, " (no machine code)" if env else ""))
-                    print("  expected %r" % expected[:300])
-                    print("  got      %r (exit %d)" % (got.stdout[:300], got.returncode))
-    print("%d of %d programs run, %d differ" % (ran, count, failures))
-    sys.exit(1 if failures else 0)
+    generated = []
+    for number in range(count):
+        text, stdin, args, mode, reverse, debug = make_program(rng)
+        try:
+            expected = Model(text, stdin, mode, reverse, debug).run()
+        except TimeoutError:
+            continue
+        generated.append((number, text, stdin, args, expected))
+    # One line of the report for each set of options and path.
+    groups = {}
+    for path in PATHS:
+        for program_run in generated:
+            options = " ".join(program_run[3]) or "plain"
+            groups.setdefault("%s, %s" % (options, path[0]), []).append((path, program_run))
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
+        found = {name: pool.map(lambda run_: run_program(*run_), runs)
+                 for name, runs in groups.items()}
+
+        def outcomes():
+            for name in sorted(found):
+                failing = [problems for problems in found[name] if problems]
+                lines = [line for problems in failing[:3] for line in problems]
+                if len(failing) > 3:
+                    lines.append("  and %d more programs" % (len(failing) - 3))
+                yield "%s: %d programs" % (name, len(groups[name])), lines
+
+        print("%d of %d random programs finish in the model (seed %d)" % (
+            len(generated), count, seed))
+        report(outcomes())
 
 
 if __name__ == "__main__":
