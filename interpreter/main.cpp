@@ -31,38 +31,34 @@ static int Finish(int exitCode)
 }
 
 // Reads the whole file into the loaded text; 0 when it fails, with the
-// message written.
+// message written. The text grows by half its size at a time, so that a
+// long file is not copied over and over.
 static int LoadText(FILE* file)
 {
-    unsigned char* chunk = static_cast<unsigned char*>(malloc(READ_CHUNK));
-    if (chunk == nullptr) {
-        ReportOutOfMemory();
-        return 0;
-    }
-    int loaded = 1;
-    while (!feof(file)) {
-        size_t got = fread(chunk, 1, READ_CHUNK, file);
+    size_t capacity = 0;
+    for (;;) {
+        if (textLength == capacity) {
+            size_t grown = capacity + capacity / 2 + READ_CHUNK;
+            if (grown > UINT32_MAX)
+                grown = UINT32_MAX;
+            unsigned char* block =
+                grown > capacity ? static_cast<unsigned char*>(realloc(text, grown)) : nullptr;
+            if (block == nullptr) {
+                ReportOutOfMemory();
+                return 0;
+            }
+            text = block;
+            capacity = grown;
+        }
+        size_t got = fread(text + textLength, 1, capacity - textLength, file);
+        textLength += uint32_t(got);
         if (ferror(file)) {
             printf("Fatal error: couldn't read \"%s\"\n", sourceFileName);
-            loaded = 0;
-            break;
+            return 0;
         }
-        if (got == 0)
-            continue;
-        unsigned char* grown = nullptr;
-        if (textLength + got <= UINT32_MAX)
-            grown = static_cast<unsigned char*>(realloc(text, textLength + got));
-        if (grown == nullptr) {
-            ReportOutOfMemory();
-            loaded = 0;
-            break;
-        }
-        text = grown;
-        memcpy(text + textLength, chunk, got);
-        textLength += got;
+        if (got == 0 && feof(file))
+            return 1;
     }
-    free(chunk);
-    return loaded;
 }
 
 // ReverseFuck: each base command trades places with its partner.
@@ -78,14 +74,21 @@ static void ReverseText()
             }
 }
 
+// The tape grows in whole steps of TAPE_STEP cells, by half its size at a
+// time where memory allows, so that a long walk right does not copy it
+// over and over; at the end of memory only as far as `index` needs.
 int GrowTape(size_t index)
 {
-    size_t newSize = tapeSize;
-    while (newSize <= index)
-        newSize += TAPE_STEP;
-    if (newSize > UINT32_MAX)
+    if (index >= UINT32_MAX)
         return 0;  // the tape size is a 32-bit number
+    size_t needed = (index / TAPE_STEP + 1) * TAPE_STEP;
+    size_t generous = (tapeSize + tapeSize / 2) / TAPE_STEP * TAPE_STEP;
+    size_t newSize = needed > generous || generous > UINT32_MAX ? needed : generous;
     unsigned char* grown = static_cast<unsigned char*>(realloc(tape, newSize));
+    if (grown == nullptr && newSize > needed) {
+        newSize = needed;
+        grown = static_cast<unsigned char*>(realloc(tape, newSize));
+    }
     if (grown == nullptr)
         return 0;
     memset(grown + tapeSize, 0, newSize - tapeSize);

@@ -87,7 +87,8 @@ enum OpKind : uint8_t {
 };
 
 static const int32_t NO_TARGET = -1;
-static const uint8_t OPEN_AT_LIMIT = 1;
+static const uint8_t OPEN_AT_LIMIT = 1;   // in O_OPEN's amount
+static const uint8_t OPEN_OUTERMOST = 2;  // in O_OPEN's amount: a loop in no other
 
 struct Op {
     uint8_t kind;

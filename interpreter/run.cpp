@@ -1,299 +1,289 @@
-// The command loop of Caskel. It carries out the decoded steps one by one
-// and, where a stretch begins and its checks pass, the whole stretch at once.
+// The run of the loaded text: the program form where the text has one,
+// and the command loop, which carries out the text byte by byte with its
+// loop stack, for every other text and wherever the program form hands
+// over.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "caskel.h"
-#include "steps.h"
-#include "stretch.h"
+#include "commands.h"
+#include "program.h"
+
+// The forward scan of each `[` byte of the text, made the first time the
+// command loop skips a loop: the position behind the `]` where counting
+// every bracket byte comes back to 0, or NO_SCAN_END.
+static uint32_t* openPositions;
+static uint32_t* scanEnds;
+static size_t openCount;
+static const uint32_t NO_SCAN_END = UINT32_MAX;
+
+static int FindScanEnds()
+{
+    for (uint32_t q = 0; q < textLength; q++)
+        openCount += text[q] == '[';
+    openPositions = static_cast<uint32_t*>(malloc((openCount + 1) * sizeof(uint32_t)));
+    scanEnds = static_cast<uint32_t*>(malloc((openCount + 1) * sizeof(uint32_t)));
+    size_t* open = static_cast<size_t*>(malloc((openCount + 1) * sizeof(size_t)));
+    if (openPositions == nullptr || scanEnds == nullptr || open == nullptr) {
+        free(open);
+        return 0;
+    }
+    size_t opens = 0, depth = 0;
+    for (uint32_t q = 0; q < textLength; q++) {
+        if (text[q] == '[') {
+            openPositions[opens] = q;
+            scanEnds[opens] = NO_SCAN_END;
+            open[depth++] = opens++;
+        } else if (text[q] == ']' && depth > 0) {
+            scanEnds[open[--depth]] = q + 1;
+        }
+    }
+    free(open);
+    return 1;
+}
+
+// The forward scan of the `[` at `at`; 0 in `*failed` when memory runs out.
+static uint32_t ScanEnd(uint32_t at, int* failed)
+{
+    if (openPositions == nullptr && !FindScanEnds()) {
+        *failed = 1;
+        return NO_SCAN_END;
+    }
+    size_t low = 0, high = openCount;
+    while (low + 1 < high) {
+        size_t middle = (low + high) / 2;
+        if (openPositions[middle] <= at)
+            low = middle;
+        else
+            high = middle;
+    }
+    return scanEnds[low];
+}
 
 static void RuntimeError(unsigned long position, const char* what)
 {
     printf("Runtime error (%lu): %s", position, what);
 }
 
-// The `<` of a row that fails at cell 0, after `cellsMoved` of them passed.
-static uint32_t FailingLeftPosition(const Step& step, uint32_t cellsMoved)
+// Carries out the text from `at` with the cell index and the highest cell
+// of `state` and the `loopDepth` positions behind the entered `[` in
+// `loopStack`; 0 when memory runs out.
+static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int loopDepth)
 {
-    uint32_t at = step.position;
-    for (;; at++)
-        if (text[at] == '<') {
-            if (cellsMoved == 0)
-                return at;
-            cellsMoved--;
+    const char* noMatchingEnd = reverseFuckFlag ? "no matching '['\n" : "no matching ']'\n";
+    const char* noMatchingStart = reverseFuckFlag ? "no matching ']'\n" : "no matching '['\n";
+    unsigned char* cells = state.cells;
+    size_t p = state.p;
+    size_t highest = state.highest;
+    int memoryLeft = 1;
+    while (at < textLength) {
+        uint32_t command = at;
+        unsigned char& cell = cells[p];
+        at++;
+        switch (commandOf[text[command]]) {
+        case CMD_COMMENT:
+            break;
+        case CMD_PLUS:
+            cell++;
+            break;
+        case CMD_MINUS:
+            cell--;
+            break;
+        case CMD_RIGHT:
+            p++;
+            if (p >= tapeSize) {
+                if (!GrowTape(p)) {
+                    memoryLeft = 0;
+                    at = textLength;
+                    break;
+                }
+                cells = tape;
+            }
+            if (p > highest)
+                highest = p;
+            break;
+        case CMD_LEFT:
+            if (p == 0) {
+                RuntimeError(command, "cell index out of range (<0)\n");
+                at = textLength;
+                break;
+            }
+            p--;
+            break;
+        case CMD_OUTPUT:
+            putchar(cell);
+            break;
+        case CMD_INPUT:
+            cell = static_cast<unsigned char>(getchar());
+            break;
+        case CMD_OPEN:
+            if (cell == 0) {
+                int failed = 0;
+                uint32_t end = ScanEnd(command, &failed);
+                if (failed) {
+                    memoryLeft = 0;
+                    at = textLength;
+                } else if (end == NO_SCAN_END) {
+                    RuntimeError(textLength, noMatchingEnd);
+                    at = textLength;
+                } else {
+                    at = end;
+                }
+            } else if (loopDepth == LOOP_LIMIT) {
+                printf("Runtime error (%lu): loop limit exceeded (%d)\n",
+                       static_cast<unsigned long>(command), LOOP_LIMIT);
+                at = textLength;
+            } else {
+                loopStack[loopDepth++] = at;
+            }
+            break;
+        case CMD_CLOSE:
+            if (loopDepth == 0) {
+                RuntimeError(command, noMatchingStart);
+                at = textLength;
+            } else if (cell != 0) {
+                at = loopStack[loopDepth - 1];
+            } else {
+                loopDepth--;
+            }
+            break;
+        case CMD_STOP:
+            at = textLength;
+            break;
+        case CMD_RANDOM:
+            cell = rand() % 256;
+            break;
+        case CMD_ZERO:
+            cell = 0;
+            break;
+        case CMD_COMMENT_LINE:
+            at = CommentLineEnd(at);
+            break;
+        case CMD_TO_CELL_ZERO:
+            p = 0;
+            break;
+        case CMD_WRITE_NUMBER:
+            printf("%d", cell);
+            break;
+        case CMD_BLOCK:
+            if (cell != 0) {
+                const void* colon = memchr(text + at, ':', textLength - at);
+                if (colon == nullptr) {
+                    RuntimeError(textLength, "no matching ':'\n");
+                    at = textLength;
+                } else {
+                    at = uint32_t(static_cast<const unsigned char*>(colon) - text) + 1;
+                }
+            }
+            break;
+        case CMD_BREAK_PROMPT:
+            state.p = p;
+            state.highest = highest;
+            if (!BreakPrompt(state))
+                at = textLength;
+            break;
+        case CMD_STORE:
+            storageCell = cell;
+            break;
+        case CMD_FETCH:
+            cell = storageCell;
+            break;
+        case CMD_SHIFT_RIGHT:
+            cell >>= 1;
+            break;
+        case CMD_SHIFT_LEFT:
+            cell <<= 1;
+            break;
+        case CMD_COMPLEMENT:
+            cell = ~cell;
+            break;
+        case CMD_XOR_STORAGE:
+            cell ^= storageCell;
+            break;
+        case CMD_AND_STORAGE:
+            cell &= storageCell;
+            break;
+        case CMD_OR_STORAGE:
+            cell |= storageCell;
+            break;
+        case CMD_SUBTRACT_STORAGE:
+            cell -= storageCell;
+            break;
+        case CMD_MULTIPLY_STORAGE:
+            cell *= storageCell;
+            break;
+        case CMD_ADD_STORAGE:
+            cell += storageCell;
+            break;
+        case CMD_DIVIDE_STORAGE:
+            if (storageCell == 0) {
+                RuntimeError(command, "division by zero\n");
+                at = textLength;
+            } else {
+                cell /= storageCell;
+            }
+            break;
+        case CMD_DIGIT_KEY: {
+            int digit = ReadConsoleDigit();
+            if (digit < 0) {
+                RuntimeError(command, "no console to read a key from\n");
+                at = textLength;
+            } else {
+                cell = digit;
+            }
+            break;
         }
+        case CMD_NEXT_BYTE:
+            if (at < textLength) {
+                cell = text[at];
+                at++;
+            } else {
+                RuntimeError(command, "no character following a '\n");
+            }
+            break;
+        }
+    }
+    state.p = p;
+    state.highest = highest;
+    return memoryLeft;
 }
 
-static void FreeAll()
+// The command loop takes over at ops[at]: its loop stack holds the loops
+// that enclose that op.
+static int HandOver(const Program& program, size_t at, RunState& state)
 {
-    FreeSteps();
-    FreeStretches();
+    uint32_t loopStack[LOOP_LIMIT];
+    int loopDepth = 0;
+    for (size_t i = 0; i < at; i++) {
+        const Op& op = program.ops[i];
+        if (op.kind == O_OPEN && (op.target == NO_TARGET || size_t(op.target) > at))
+            loopStack[loopDepth++] = op.position + 1;
+    }
+    return RunCommands(program.ops[at].position, state, loopStack, loopDepth);
 }
 
 int RunText()
 {
     if (textLength == 0)
         return 1;
-    if (!DecodeText() || !BuildStretches()) {
-        FreeAll();
+    RunState state = {tape, tapeSize, 0, 0};
+    Program program;
+    if (!DecodeProgram(program))
         return 0;
-    }
-
-    const char* noMatchingEnd = reverseFuckFlag ? "no matching '['\n" : "no matching ']'\n";
-    const char* noMatchingStart = reverseFuckFlag ? "no matching ']'\n" : "no matching '['\n";
-    const char* leftOfCellZero = "cell index out of range (<0)\n";
-    const uint32_t stopped = textLength;  // a position that ends the command loop
-
-    unsigned char* cells = tape;
-    size_t size = tapeSize;
-    // Wide enough that a move past the last cell that a 32-bit tape size
-    // allows cannot wrap around to cell 0.
-    size_t p = 0;
-    size_t highest = 0;
-    uint32_t loopStack[LOOP_LIMIT];  // positions behind the entered `[`
-    int loopDepth = 0;
     int memoryLeft = 1;
-    uint32_t at = 0;
-
-    // Makes cell `index` part of the tape and of the cells reached so far;
-    // when the tape cannot grow that far, the run stops for lack of memory.
-    auto reachCell = [&](size_t index) {
-        if (index >= size) {
-            if (!GrowTape(index)) {
-                memoryLeft = 0;
-                at = stopped;
-                return false;
-            }
-            cells = tape;
-            size = tapeSize;
-        }
-        if (index > highest)
-            highest = index;
-        return true;
-    };
-
-    while (at < textLength) {
-        const Step& step = steps[at];
-        if (step.stretch != 0) {
-            const Stretch& stretch = stretches[step.stretch - 1];
-            // Cells that the stretch may reach beyond the tape are added
-            // before it runs; the highest cell is kept apart, so they show
-            // nowhere until a command reaches them.
-            int tapeHolds = p + stretch.needRight < size;
-            if (!tapeHolds && stretch.needRight <= LONGEST_GROWTH_AHEAD &&
-                GrowTape(p + stretch.needRight)) {
-                cells = tape;
-                size = tapeSize;
-                tapeHolds = 1;
-            }
-            if (p >= stretch.needLeft && tapeHolds &&
-                loopDepth + stretch.loopNeed <= uint32_t(LOOP_LIMIT)) {
-                uint32_t first = CodeOf(step.stretch - 1);
-                if (first == NO_CODE)
-                    goto stepByStep;  // no memory for the instructions
-                RunCode(first, cells + p, p, highest);
-                if (p + stretch.highestMove > highest)
-                    highest = p + stretch.highestMove;
-                p += stretch.move;
-                at = stretch.end;
-                continue;
-            }
-        }
-    stepByStep:
-        at = step.next;
-        switch (step.op) {
-        case NOP:
-            break;
-        case ADD:
-            cells[p] += step.amount;
-            break;
-        case RIGHT:
-            p += step.count;
-            if (!reachCell(p))
-                break;
-            cells[p] += step.amount;
-            break;
-        case LEFT:
-            if (p < step.count) {
-                RuntimeError(FailingLeftPosition(step, p), leftOfCellZero);
-                p = 0;
-                at = stopped;
-                break;
-            }
-            p -= step.count;
-            cells[p] += step.amount;
-            break;
-        case OUTPUT:
-            putchar(cells[p]);
-            break;
-        case INPUT:
-            cells[p] = static_cast<unsigned char>(getchar());
-            break;
-        case CLOSE:
-            if (loopDepth == 0) {
-                RuntimeError(step.position, noMatchingStart);
-                at = stopped;
-            } else if (cells[p] != 0) {
-                at = loopStack[loopDepth - 1];
-            } else {
-                loopDepth--;
-            }
-            break;
-        case OPEN:
-        case CLEAR:
-        case MULTIPLY:
-        case SCAN_RIGHT:
-        case SCAN_LEFT:
-            if (cells[p] == 0) {
-                if (step.jump == NO_MATCH) {
-                    RuntimeError(textLength, noMatchingEnd);
-                    at = stopped;
-                } else {
-                    at = step.jump;
-                }
-                break;
-            }
-            if (loopDepth == LOOP_LIMIT) {
-                printf("Runtime error (%lu): loop limit exceeded (%d)\n",
-                       static_cast<unsigned long>(step.position), LOOP_LIMIT);
-                at = stopped;
-                break;
-            }
-            if (step.op == CLEAR) {
-                cells[p] = 0;
-            } else if (step.op == MULTIPLY &&
-                       p >= uint32_t(-multiplyLoops[step.count].lowestOffset)) {
-                const MultiplyLoop& loop = multiplyLoops[step.count];
-                if (!reachCell(p + loop.highestOffset))
-                    break;
-                unsigned char passes = loop.originStep == 255 ? cells[p] : 256 - cells[p];
-                for (uint32_t i = 0; i < loop.termCount; i++) {
-                    const Term& term = terms[loop.firstTerm + i];
-                    cells[p + term.offset] += static_cast<unsigned char>(term.factor * passes);
-                }
-                cells[p] = 0;
-            } else if (step.op == SCAN_RIGHT) {
-                do {
-                    p += step.count;
-                    if (!reachCell(p))
-                        break;
-                } while (cells[p] != 0);
-            } else if (step.op == SCAN_LEFT) {
-                do {
-                    if (p < step.count) {
-                        RuntimeError(FailingLeftPosition(steps[step.position + 1], p),
-                                     leftOfCellZero);
-                        p = 0;
-                        at = stopped;
-                        break;
-                    }
-                    p -= step.count;
-                } while (cells[p] != 0);
-            } else {
-                // An open loop, or a multiplication whose body would leave
-                // the tape on the left: the body runs command by command.
-                loopStack[loopDepth++] = step.position + 1;
-                at = step.position + 1;
-            }
-            break;
-        case STOP:
-            at = stopped;
-            break;
-        case RANDOM:
-            cells[p] = rand() % 256;
-            break;
-        case ZERO:
-            cells[p] = 0;
-            break;
-        case TO_CELL_ZERO:
-            p = 0;
-            break;
-        case WRITE_NUMBER:
-            printf("%d", cells[p]);
-            break;
-        case BLOCK:
-            if (cells[p] != 0) {
-                if (step.jump == NO_MATCH) {
-                    RuntimeError(textLength, "no matching ':'\n");
-                    at = stopped;
-                } else {
-                    at = step.jump;
-                }
-            }
-            break;
-        case BREAK_PROMPT:
-            highestCell = highest;
-            printf("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
-            DumpCells();
-            printf("Current cell: %d\n", int(p));
-            printf("Enter to continue, 'q'+Enter to interrupt: ");
-            if ((getchar() & 0xFF) == 'q') {
-                printf("Interrupted.\n");
-                at = stopped;
-            }
-            break;
-        case STORE:
-            storageCell = cells[p];
-            break;
-        case FETCH:
-            cells[p] = storageCell;
-            break;
-        case SHIFT_RIGHT:
-            cells[p] >>= 1;
-            break;
-        case SHIFT_LEFT:
-            cells[p] <<= 1;
-            break;
-        case COMPLEMENT:
-            cells[p] = ~cells[p];
-            break;
-        case XOR_STORAGE:
-            cells[p] ^= storageCell;
-            break;
-        case AND_STORAGE:
-            cells[p] &= storageCell;
-            break;
-        case OR_STORAGE:
-            cells[p] |= storageCell;
-            break;
-        case SUBTRACT_STORAGE:
-            cells[p] -= storageCell;
-            break;
-        case MULTIPLY_STORAGE:
-            cells[p] *= storageCell;
-            break;
-        case ADD_STORAGE:
-            cells[p] += storageCell;
-            break;
-        case DIVIDE_STORAGE:
-            if (storageCell == 0) {
-                RuntimeError(step.position, "division by zero\n");
-                at = stopped;
-            } else {
-                cells[p] /= storageCell;
-            }
-            break;
-        case DIGIT_KEY: {
-            int digit = ReadConsoleDigit();
-            if (digit < 0) {
-                RuntimeError(step.position, "no console to read a key from\n");
-                at = stopped;
-            } else {
-                cells[p] = digit;
-            }
-            break;
-        }
-        case NEXT_BYTE:
-            cells[p] = step.amount;
-            break;
-        case NEXT_BYTE_MISSING:
-            RuntimeError(step.position, "no character following a '\n");
-            at = stopped;
-            break;
-        }
+    if (program.ops == nullptr) {
+        uint32_t loopStack[LOOP_LIMIT];
+        memoryLeft = RunCommands(0, state, loopStack, 0);
+    } else {
+        size_t at = RunOps(program, 0, state);
+        if (program.ops[at].kind != O_END)
+            memoryLeft = HandOver(program, at, state);
     }
-
-    highestCell = highest;
-    FreeAll();
+    highestCell = uint32_t(state.highest);
+    FreeProgram(program);
+    free(openPositions);
+    free(scanEnds);
+    openPositions = scanEnds = nullptr;
     return memoryLeft;
 }

@@ -99,7 +99,7 @@ run_cases(program("caskel"), [
                'ulimit -v 200000; exec "$0" -d p.b', {"p.b": "+.[>+]"},
                stdout="\x01Fatal error: out of memory\n", exit=1),
     shell_case("memory that runs out before the run", 'ulimit -v 200000; exec "$0" p.b',
-               {"p.b": "+" * 20000000}, stdout="Fatal error: out of memory\n", exit=1),
+               {"p.b": "+>" * 10000000}, stdout="Fatal error: out of memory\n", exit=1),
     shell_case("a folder named as the source", 'mkdir src.b; exec "$0" src.b', {},
                stdout="Fatal error: couldn't read \"src.b\"\n", exit=1),
 ], title="caskel base commands")

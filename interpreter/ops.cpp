@@ -1,0 +1,227 @@
+// Carrying out the ops of the program form one by one, and handing the
+// outermost loops to their machine code.
+#include <cstdio>
+#include <cstdlib>
+
+#include "caskel.h"
+#include "program.h"
+
+// Cells that the tape grows by beyond the cell that a segment needs, so
+// that a loop walking right does not grow it on every pass.
+static const size_t GROWTH_AHEAD = 16 * TAPE_STEP;
+
+int GrowTapeAhead(RunState& state, size_t index)
+{
+    if (!GrowTape(index + GROWTH_AHEAD) && !GrowTape(index))
+        return 0;
+    state.cells = tape;
+    state.size = tapeSize;
+    return 1;
+}
+
+int BreakPrompt(const RunState& state)
+{
+    highestCell = uint32_t(state.highest);
+    printf("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
+    DumpCells();
+    printf("Current cell: %d\n", int(state.p));
+    printf("Enter to continue, 'q'+Enter to interrupt: ");
+    if ((getchar() & 0xFF) == 'q') {
+        printf("Interrupted.\n");
+        return 0;
+    }
+    return 1;
+}
+
+// The machine code of the outermost loop at `at`, made the first time the
+// loop is entered; nullptr where there is none.
+static MachineCode OuterLoopCode(Program& program, size_t at)
+{
+    size_t low = 0, high = program.outerLoopCount;
+    while (low + 1 < high) {
+        size_t middle = (low + high) / 2;
+        if (program.outerLoops[middle] <= at)
+            low = middle;
+        else
+            high = middle;
+    }
+    if (!program.outerTried[low]) {
+        program.outerTried[low] = 1;
+        if (machineCodeAllowed)
+            program.outerCode[low] = TranslateLoop(program, at);
+    }
+    return program.outerCode[low];
+}
+
+static void RaiseHighest(size_t& highest, size_t cell)
+{
+    if (cell > highest)
+        highest = cell;
+}
+
+size_t RunOps(Program& program, size_t at, RunState& state)
+{
+    const Op* const ops = program.ops;
+    const int tracksHighest = program.tracksHighest;
+    unsigned char* cells = state.cells;
+    size_t p = state.p;
+    for (;; at++) {
+        const Op& op = ops[at];
+        unsigned char& cell = cells[p + op.offset];
+        switch (op.kind) {
+        case O_CHECK:
+            if (op.offset < 0 && p < size_t(-int64_t(op.offset)))
+                goto handOver;
+            if (p + op.target >= state.size) {
+                state.p = p;
+                if (!GrowTapeAhead(state, p + op.target))
+                    goto handOver;
+                cells = state.cells;
+            }
+            break;
+        case O_MOVE:
+            if (tracksHighest)
+                RaiseHighest(state.highest, p + op.target);
+            p += op.offset;
+            break;
+        case O_ADD:
+            cell += op.amount;
+            break;
+        case O_SET:
+            cell = op.amount;
+            break;
+        case O_OUTPUT:
+            putchar(cell);
+            break;
+        case O_INPUT:
+            cell = static_cast<unsigned char>(getchar());
+            break;
+        case O_MULTIPLY: {
+            if (cell == 0)
+                break;
+            const MultiplyLoop& loop = program.multiplyLoops[op.target];
+            if (loop.lowestOffset < 0 && p < size_t(-int64_t(loop.lowestOffset)))
+                goto handOver;
+            if (tracksHighest)
+                RaiseHighest(state.highest, p + op.offset + loop.highestOffset);
+            unsigned char passes = loop.countsDown ? cell : 256 - cell;
+            const Term* term = program.terms + loop.firstTerm;
+            for (uint32_t i = 0; i < loop.termCount; i++, term++)
+                (&cell)[term->offset] += static_cast<unsigned char>(term->factor * passes);
+            cell = 0;
+            break;
+        }
+        case O_WRITE_NUMBER:
+            printf("%d", cell);
+            break;
+        case O_RANDOM:
+            cell = rand() % 256;
+            break;
+        case O_STORE:
+            storageCell = cell;
+            break;
+        case O_FETCH:
+            cell = storageCell;
+            break;
+        case O_SHIFT_RIGHT:
+            cell >>= 1;
+            break;
+        case O_SHIFT_LEFT:
+            cell <<= 1;
+            break;
+        case O_COMPLEMENT:
+            cell = ~cell;
+            break;
+        case O_XOR_STORAGE:
+            cell ^= storageCell;
+            break;
+        case O_AND_STORAGE:
+            cell &= storageCell;
+            break;
+        case O_OR_STORAGE:
+            cell |= storageCell;
+            break;
+        case O_SUBTRACT_STORAGE:
+            cell -= storageCell;
+            break;
+        case O_MULTIPLY_STORAGE:
+            cell *= storageCell;
+            break;
+        case O_ADD_STORAGE:
+            cell += storageCell;
+            break;
+        case O_OPEN:
+            if (cell == 0) {
+                if (op.target == NO_TARGET)
+                    goto handOver;
+                at = op.target - 1;
+                break;
+            }
+            if (op.amount == OPEN_AT_LIMIT)
+                goto handOver;
+            if (op.amount == OPEN_OUTERMOST) {
+                MachineCode code = OuterLoopCode(program, at);
+                if (code != nullptr) {
+                    state.p = p;
+                    at = code(&state) - 1;
+                    cells = state.cells;
+                    p = state.p;
+                }
+            }
+            break;
+        case O_CLOSE:
+            if (cell != 0)
+                at = op.target - 1;
+            break;
+        case O_SCAN:
+            while (cells[p] != 0) {
+                if (op.offset < 0) {
+                    if (p < size_t(-int64_t(op.offset)))
+                        goto handOver;
+                } else if (p + op.offset >= state.size) {
+                    state.p = p;
+                    if (!GrowTapeAhead(state, p + op.offset))
+                        goto handOver;
+                    cells = state.cells;
+                }
+                p += op.offset;
+            }
+            if (tracksHighest)
+                RaiseHighest(state.highest, p);
+            break;
+        case O_BLOCK:
+            if (cell != 0) {
+                if (op.target == NO_TARGET)
+                    goto handOver;
+                at = op.target - 1;
+            }
+            break;
+        case O_TO_CELL_ZERO:
+            p = 0;
+            break;
+        case O_DIVIDE_STORAGE:
+            if (storageCell == 0)
+                goto handOver;
+            cell /= storageCell;
+            break;
+        case O_DIGIT_KEY: {
+            int digit = ReadConsoleDigit();
+            if (digit < 0)
+                goto handOver;
+            cell = digit;
+            break;
+        }
+        case O_BREAK_PROMPT:
+            state.p = p;
+            if (!BreakPrompt(state))
+                return program.opCount - 1;  // its O_END
+            break;
+        case O_HAND_OVER:
+        case O_END:
+            goto handOver;
+        }
+    }
+handOver:
+    state.p = p;
+    return at;
+}
