@@ -1,60 +1,101 @@
-// Translation of laid-out instructions into x86-64 machine code: each
-// instruction becomes the few machine instructions that it stands for, and
-// its loops become conditional jumps, so that a stretch runs with no
-// dispatch at all. The code is written while its memory is writable and
-// only run once it is executable and no longer writable. On any other
-// processor, and when memory runs out, stretches run as instructions.
+// Translation of an outermost loop's ops into x86-64 machine code, so that
+// the loop runs with no dispatch at all: the cell index lives in a register
+// as a pointer to its cell, each op becomes the few instructions that it
+// stands for, and loops become conditional jumps. The code is written while
+// its memory is writable, and runs only once that memory is executable and
+// no longer writable. On any other processor, and when memory runs out, the
+// ops run one by one in RunOps.
+//
+// The code does what RunOps does, op by op; where RunOps hands over, the
+// code stores the state and returns the same op. What it leaves out are
+// checks that cannot fail. A loop whose inner loops come back to where they
+// started, with no scan, moves the cell index by the same amount in every
+// pass and reaches cells in a range known around it: the loop tests that
+// range on entry (and on each pass, on the side that it moves to) and then
+// runs a copy of its body without the checks of its segments. Where the
+// range is not on the tape, the loop runs its checked body instead, which
+// hands over exactly where RunOps would.
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
-#include "code.h"
-#include "steps.h"
+#include "caskel.h"
+#include "program.h"
 
 #if defined(__x86_64__) && defined(__linux__)
 #include <sys/mman.h>
 
-// The registers while a stretch runs: rbx the cell at the entry, r12 the
-// cell index at the entry, r13 the highest cell; the C library's functions
-// (putchar, getchar) keep all three. eax holds the passes of a folded loop,
-// ecx a product or a reach. The other registers that a call may change
-// hold the values of cells, so that a cell is read from memory once and
-// then kept in a register; every change is also written to memory at once.
+int Reserve(void** array, size_t* capacity, size_t used, size_t entrySize);
+
 namespace {
 
-const int64_t NO_CELL = INT64_MIN;
-const int VALUE_REGISTERS = 7;
-const int valueRegister[VALUE_REGISTERS] = {2, 6, 7, 8, 9, 10, 11};  // edx esi edi r8d-r11d
+// The registers while the code runs: rbx points at the cell of the cell
+// index, r12 at cell 0, r13 just behind the tape's last cell; r14 holds the
+// highest cell and r15 the state. Calls keep all five; the other registers
+// are scratch.
+enum Register { RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSI = 6, RDI = 7, R12 = 12, R13 = 13,
+                R14 = 14, R15 = 15 };
+const int CURSOR = RBX;
+const int CELLS = R12;
+const int END = R13;
+const int HIGHEST = R14;
+const int STATE = R15;
 
-// Which cell each value register holds.
-struct Held {
-    int64_t cell[VALUE_REGISTERS];
+enum Condition : unsigned char { BELOW = 0x2, ABOVE_OR_EQUAL = 0x3, EQUAL = 0x4, NOT_EQUAL = 0x5,
+                                 SIGN = 0x8 };
+
+const size_t UNBOUND = SIZE_MAX;
+
+// A jump whose 32-bit distance at `at` is filled in once `label` is bound.
+struct Patch {
+    size_t at;
+    size_t label;
+};
+
+// Code that the run seldom reaches, written behind all the rest: a way out
+// that returns op `index`, or a call that grows the tape to hold the cell
+// `reach` beyond the cell index and goes on at `resume`, or at `fail` when
+// memory runs out. Either first adds `move` to the cell index.
+struct Stub {
+    size_t label;
+    int grows;
+    int32_t move;
+    size_t index;
+    int32_t reach;
+    size_t resume;
+    size_t fail;
 };
 
 struct Emitter {
     unsigned char* bytes = nullptr;
     size_t used = 0;
     size_t capacity = 0;
+    size_t* labels = nullptr;  // the place of each label, or UNBOUND
+    size_t labelCount = 0;
+    size_t labelCapacity = 0;
+    Patch* patches = nullptr;
+    size_t patchCount = 0;
+    size_t patchCapacity = 0;
+    Stub* stubs = nullptr;
+    size_t stubCount = 0;
+    size_t stubCapacity = 0;
     int failed = 0;
-    Held held;
-    int nextVictim = 0;
-    // Per instruction from `first` on: the registers where the run arrives
-    // there by a jump. A jump back makes them hold what the target counts
-    // on; the jumps ahead tell the target what they hold.
-    size_t first = 0;
-    size_t last = 0;
-    size_t current = 0;
-    Held* arrival = nullptr;
-    char* jumpedTo = nullptr;
 
+    template <typename T>
+    int Room(T*& array, size_t& arrayCapacity, size_t arrayUsed)
+    {
+        if (Reserve(reinterpret_cast<void**>(&array), &arrayCapacity, arrayUsed, sizeof(T)))
+            return 1;
+        failed = 1;
+        return 0;
+    }
     void Byte(unsigned char b)
     {
-        if (!Reserve(reinterpret_cast<void**>(&bytes), &capacity, used, 1)) {
-            failed = 1;
-            return;
-        }
-        bytes[used++] = b;
+        if (Room(bytes, capacity, used))
+            bytes[used++] = b;
     }
     void Bytes(std::initializer_list<unsigned char> list)
     {
@@ -71,185 +112,147 @@ struct Emitter {
         Word(uint32_t(q));
         Word(uint32_t(q >> 32));
     }
-    // Where jumps meet and after calls, no register holds a known cell.
-    void Forget()
+    // `count` labels in a row; gives the first.
+    size_t NewLabels(size_t count)
     {
-        for (int64_t& cell : held.cell)
-            cell = NO_CELL;
+        size_t first = labelCount;
+        for (size_t i = 0; i < count; i++) {
+            if (!Room(labels, labelCapacity, labelCount))
+                return 0;
+            labels[labelCount++] = UNBOUND;
+        }
+        return first;
+    }
+    void Bind(size_t label)
+    {
+        if (!failed)
+            labels[label] = used;
+    }
+    void Distance(size_t label)
+    {
+        if (Room(patches, patchCapacity, patchCount))
+            patches[patchCount++] = {used, label};
+        Word(0);
+    }
+    void Jump(Condition condition, size_t label)
+    {
+        Bytes({0x0F, static_cast<unsigned char>(0x80 | condition)});
+        Distance(label);
+    }
+    void JumpAlways(size_t label)
+    {
+        Byte(0xE9);
+        Distance(label);
+    }
+    size_t AddStub(const Stub& stub)
+    {
+        size_t label = NewLabels(1);
+        if (Room(stubs, stubCapacity, stubCount)) {
+            stubs[stubCount] = stub;
+            stubs[stubCount++].label = label;
+        }
+        return label;
+    }
+    // A way out that returns op `index`.
+    size_t Exit(size_t index, int32_t move = 0)
+    {
+        if (index > UINT32_MAX)
+            failed = 1;
+        return AddStub({0, 0, move, index, 0, 0, 0});
+    }
+    size_t Growth(int32_t move, int32_t reach, size_t resume, size_t fail)
+    {
+        return AddStub({0, 1, move, 0, reach, resume, fail});
     }
 };
 
-// Keeps in `into` only what `other` holds as well.
-void KeepShared(Held& into, const Held& other)
+// Instructions, named after what they do. `wide` makes them 64-bit; byte
+// operations use al, cl and dl only, which need no prefix.
+void Rex(Emitter& e, int wide, int reg, int rm)
 {
-    for (int i = 0; i < VALUE_REGISTERS; i++)
-        if (into.cell[i] != other.cell[i])
-            into.cell[i] = NO_CELL;
+    unsigned char rex = static_cast<unsigned char>(0x40 | (wide ? 8 : 0) | (reg & 8 ? 4 : 0) |
+                                                   (rm & 8 ? 1 : 0));
+    if (rex != 0x40)
+        e.Byte(rex);
 }
 
-// A jump whose target is an instruction: the place of its 32-bit distance.
-struct Patch {
-    size_t at;
-    uint32_t target;
-};
-
-// The prefix that makes `reg` (the operand in the middle field of the
-// ModRM byte) and `rm` (the operand in its low field) reachable, with
-// byte registers sil and dil rather than dh and bh.
-unsigned char Prefix(int reg, int rm)
+// `opcode` with `reg` and the operand [base + disp], always with a 32-bit
+// distance (r12 as base takes a SIB byte).
+void MemoryOp(Emitter& e, std::initializer_list<unsigned char> opcode, int wide, int reg, int base,
+              int32_t disp)
 {
-    return static_cast<unsigned char>(0x40 | (reg & 8 ? 4 : 0) | (rm & 8 ? 1 : 0));
+    Rex(e, wide, reg, base);
+    e.Bytes(opcode);
+    e.Byte(static_cast<unsigned char>(0x80 | (reg & 7) << 3 | (base & 7)));
+    if ((base & 7) == 4)
+        e.Byte(0x24);
+    e.Word(uint32_t(disp));
 }
 
-unsigned char Direct(int reg, int rm)
+void RegisterOp(Emitter& e, std::initializer_list<unsigned char> opcode, int wide, int reg, int rm)
 {
-    return static_cast<unsigned char>(0xC0 | (reg & 7) << 3 | (rm & 7));
+    Rex(e, wide, reg, rm);
+    e.Bytes(opcode);
+    e.Byte(static_cast<unsigned char>(0xC0 | (reg & 7) << 3 | (rm & 7)));
 }
 
-// The ModRM byte of [rbx + 32-bit offset].
-unsigned char CellOperand(int reg)
+// An operation on the cell at `offset` with an immediate byte: add (0x80
+// /0), cmp (0x80 /7) or mov (0xC6 /0).
+void CellImmediate(Emitter& e, unsigned char opcode, int extension, int32_t offset, uint8_t value)
 {
-    return static_cast<unsigned char>(0x80 | (reg & 7) << 3 | 3);
+    MemoryOp(e, {opcode}, 0, extension, CURSOR, offset);
+    e.Byte(value);
 }
 
-// The value register that holds the cell at `offset`, read from memory if
-// no register holds it yet.
-int Fetch(Emitter& e, int32_t offset)
+void TestCell(Emitter& e, int32_t offset)
 {
-    for (int i = 0; i < VALUE_REGISTERS; i++)
-        if (e.held.cell[i] == offset)
-            return valueRegister[i];
-    int slot = e.nextVictim;
-    e.nextVictim = (e.nextVictim + 1) % VALUE_REGISTERS;
-    int reg = valueRegister[slot];
-    e.Bytes({Prefix(reg, 0), 0x0F, 0xB6, CellOperand(reg)});  // movzx reg, byte [rbx + offset]
-    e.Word(uint32_t(offset));
-    e.held.cell[slot] = offset;
-    return reg;
+    CellImmediate(e, 0x80, 7, offset, 0);
 }
 
-// Writes the byte register `reg` to the cell at `offset`.
-void Store(Emitter& e, int reg, int32_t offset)
+void LoadCell(Emitter& e, int reg, int32_t offset)
 {
-    e.Bytes({Prefix(reg, 0), 0x88, CellOperand(reg)});
-    e.Word(uint32_t(offset));
+    MemoryOp(e, {0x0F, 0xB6}, 0, reg, CURSOR, offset);  // movzx reg, byte [rbx + offset]
 }
 
-void Raise(Emitter& e, int32_t reach)
+void StoreByte(Emitter& e, int reg, int base, int32_t offset)
 {
-    if (reach == NO_REACH)
-        return;
-    e.Bytes({0x49, 0x8D, 0x8C, 0x24});  // lea rcx, [r12 + reach]
-    e.Word(uint32_t(reach));
-    e.Bytes({0x49, 0x39, 0xCD});        // cmp r13, rcx
-    e.Bytes({0x4C, 0x0F, 0x42, 0xE9});  // cmovb r13, rcx
+    MemoryOp(e, {0x88}, 0, reg, base, offset);  // mov byte [base + offset], reg8
 }
 
-void Add(Emitter& e, int32_t offset, uint8_t amount)
+void Lea(Emitter& e, int reg, int base, int32_t disp)
 {
-    int reg = Fetch(e, offset);
-    e.Bytes({Prefix(0, reg), 0x80, Direct(0, reg), amount});  // add reg8, amount
-    Store(e, reg, offset);
+    MemoryOp(e, {0x8D}, 1, reg, base, disp);
 }
 
-void Clear(Emitter& e, int32_t offset)
+void Compare(Emitter& e, int a, int b)
 {
-    e.Bytes({0xC6, 0x83});  // mov byte [rbx + offset], 0
-    e.Word(uint32_t(offset));
-    e.Byte(0);
-    for (int i = 0; i < VALUE_REGISTERS; i++)
-        if (e.held.cell[i] == offset) {
-            int reg = valueRegister[i];
-            e.Bytes({Prefix(reg, reg), 0x31, Direct(reg, reg)});  // xor reg, reg
-        }
+    RegisterOp(e, {0x39}, 1, b, a);  // cmp a, b
 }
 
-// A test of the cell at `offset`, then a conditional jump (0x84 when it
-// holds 0, 0x85 when not) to the instruction `target`.
-void TestAndJump(Emitter& e, int32_t offset, unsigned char condition, uint32_t target,
-                 Patch* patches, size_t& patchCount)
+void Assign(Emitter& e, int to, int from)
 {
-    if (target < e.first || target > e.last) {
-        e.failed = 1;  // a jump out of the stretch: left to the instructions
-        return;
-    }
-    int reg = Fetch(e, offset);
-    e.Bytes({Prefix(reg, reg), 0x84, Direct(reg, reg)});  // test reg8, reg8
-    size_t at = target - e.first;
-    if (target <= e.current) {
-        // Back: each register gets the cell that the target counts on
-        // (movzx leaves the flags of the test as they are).
-        const Held& wanted = e.arrival[at];
-        for (int i = 0; i < VALUE_REGISTERS; i++)
-            if (wanted.cell[i] != NO_CELL && wanted.cell[i] != e.held.cell[i]) {
-                int other = valueRegister[i];
-                e.Bytes({Prefix(other, 0), 0x0F, 0xB6, CellOperand(other)});
-                e.Word(uint32_t(wanted.cell[i]));
-                e.held.cell[i] = wanted.cell[i];
-            }
-    } else if (e.jumpedTo[at]) {
-        KeepShared(e.arrival[at], e.held);
-    } else {
-        e.arrival[at] = e.held;
-        e.jumpedTo[at] = 1;
-    }
-    e.Bytes({0x0F, condition});
-    patches[patchCount++] = {e.used, target};
-    e.Word(0);
+    RegisterOp(e, {0x89}, 1, from, to);
 }
 
-// A folded loop on the cell at `offset`: when it holds a value other than
-// 0, each term adds its factor times the passes, and the cell becomes 0.
-void Multiply(Emitter& e, int32_t offset, int countsUp, const Term* termList, uint32_t termCount,
-              int32_t reach)
+void Subtract(Emitter& e, int from, int amount)
 {
-    // The cells that it adds to are read before the test, so that they are
-    // in registers behind the loop whichever way the run went.
-    for (uint32_t i = 0; i < termCount; i++)
-        Fetch(e, offset + termList[i].offset);
-    int value = Fetch(e, offset);
-    e.Bytes({Prefix(value, value), 0x84, Direct(value, value)});  // test value8, value8
-    e.Bytes({0x0F, 0x84});  // je behind the loop
-    size_t skip = e.used;
-    e.Word(0);
-    Held before = e.held;
-    e.Bytes({Prefix(value, 0), 0x89, Direct(value, 0)});  // mov eax, value
-    if (countsUp)
-        e.Bytes({0xF6, 0xD8});  // neg al: the passes up to 256
-    Raise(e, reach);
-    for (uint32_t i = 0; i < termCount; i++) {
-        int32_t cell = offset + termList[i].offset;
-        int reg = Fetch(e, cell);
-        e.Bytes({0x89, 0xC1});  // mov ecx, eax
-        if (termList[i].factor != 1) {
-            e.Bytes({0x69, 0xC9});  // imul ecx, ecx, factor
-            e.Word(termList[i].factor);
-        }
-        e.Bytes({Prefix(1, reg), 0x00, Direct(1, reg)});  // add reg8, cl
-        Store(e, reg, cell);
-    }
-    Clear(e, offset);
-    // Behind the loop, a register holds a cell only if it did so on both
-    // ways there; the loop's cell holds 0 on both.
-    for (int i = 0; i < VALUE_REGISTERS; i++)
-        if (e.held.cell[i] != before.cell[i])
-            e.held.cell[i] = NO_CELL;
-    if (!e.failed) {
-        uint32_t distance = uint32_t(e.used - (skip + 4));
-        memcpy(e.bytes + skip, &distance, 4);
-    }
+    RegisterOp(e, {0x29}, 1, amount, from);
 }
 
-void Move(Emitter& e, int32_t offset, int32_t target, uint8_t factor, int32_t reach)
+void Add(Emitter& e, int to, int amount)
 {
-    Term term = {target, factor};
-    Multiply(e, offset, 0, &term, 1, reach);
+    RegisterOp(e, {0x01}, 1, amount, to);
 }
 
-void MoveTwo(Emitter& e, const Code& c)
+void AddImmediate(Emitter& e, int reg, int32_t amount)
 {
-    Term two[] = {{c.otherTarget, c.factor}, {c.target, c.amount}};
-    Multiply(e, c.offset, 0, two, 2, c.reach);
+    RegisterOp(e, {0x81}, 1, 0, reg);
+    e.Word(uint32_t(amount));
+}
+
+void TestRegister(Emitter& e, int reg)
+{
+    RegisterOp(e, {0x85}, 0, reg, reg);  // test reg32, reg32
 }
 
 void Call(Emitter& e, const void* function)
@@ -257,9 +260,75 @@ void Call(Emitter& e, const void* function)
     e.Bytes({0x48, 0xB8});  // mov rax, function
     e.Quad(reinterpret_cast<uint64_t>(function));
     e.Bytes({0xFF, 0xD0});  // call rax
-    e.Forget();
 }
 
+// rcx = the address of the storage cell, eax = its value.
+void LoadStorage(Emitter& e)
+{
+    e.Bytes({0x48, 0xB9});  // mov rcx, &storageCell
+    e.Quad(reinterpret_cast<uint64_t>(&storageCell));
+    MemoryOp(e, {0x0F, 0xB6}, 0, RAX, RCX, 0);
+}
+
+const int32_t STATE_CELLS = offsetof(RunState, cells);
+const int32_t STATE_SIZE = offsetof(RunState, size);
+const int32_t STATE_P = offsetof(RunState, p);
+const int32_t STATE_HIGHEST = offsetof(RunState, highest);
+
+// The state's cell index and highest cell from the registers; its tape is
+// the one in the registers already.
+void StoreState(Emitter& e)
+{
+    Assign(e, RCX, CURSOR);
+    Subtract(e, RCX, CELLS);
+    MemoryOp(e, {0x89}, 1, RCX, STATE, STATE_P);
+    MemoryOp(e, {0x89}, 1, HIGHEST, STATE, STATE_HIGHEST);
+}
+
+// The tape and the cell index from the state: after a call that may have
+// moved the tape.
+void LoadTape(Emitter& e)
+{
+    MemoryOp(e, {0x8B}, 1, CELLS, STATE, STATE_CELLS);
+    MemoryOp(e, {0x8B}, 1, END, STATE, STATE_SIZE);
+    Add(e, END, CELLS);
+    MemoryOp(e, {0x8B}, 1, CURSOR, STATE, STATE_P);
+    Add(e, CURSOR, CELLS);
+}
+
+// highest = max(highest, p + reach)
+void RaiseHighest(Emitter& e, int32_t reach)
+{
+    Lea(e, RCX, CURSOR, reach);
+    Subtract(e, RCX, CELLS);
+    Compare(e, HIGHEST, RCX);
+    RegisterOp(e, {0x0F, 0x42}, 1, HIGHEST, RCX);  // cmovb r14, rcx
+}
+
+// Goes to `fail` when p + reach < 0; keeps eax.
+void CheckLeft(Emitter& e, int32_t reach, size_t fail)
+{
+    Lea(e, RCX, CURSOR, reach);
+    Compare(e, RCX, CELLS);
+    e.Jump(BELOW, fail);
+}
+
+// Grows the tape when it does not hold cell p + reach, going on at `resume`
+// (or behind the check when `resume` is UNBOUND) or at `fail`.
+void CheckRight(Emitter& e, int32_t reach, size_t resume, size_t fail)
+{
+    size_t behind = resume;
+    if (resume == UNBOUND)
+        behind = e.NewLabels(1);
+    Lea(e, RCX, CURSOR, reach);
+    Compare(e, RCX, END);
+    e.Jump(ABOVE_OR_EQUAL, e.Growth(0, reach, behind, fail));
+    if (resume == UNBOUND)
+        e.Bind(behind);
+}
+
+// The code calls functions of its own rather than the C library's, which
+// may be macros or come in several forms, with no one address to call.
 int PutCell(int value)
 {
     return putchar(value);
@@ -270,80 +339,455 @@ int GetByte()
     return getchar();
 }
 
-// The machine code of one instruction; loops jump to their instructions
-// through `patches`.
-void Translate(Emitter& e, const Code& c, Patch* patches, size_t& patchCount)
+void WriteNumber(int value)
 {
-    switch (c.kind) {
-    case C_ADD:
-        Add(e, c.offset, c.amount);
-        break;
-    case C_ADD_TWO:
-        Add(e, c.offset, c.amount);
-        Add(e, c.second, c.secondAmount);
-        break;
-    case C_CLEAR:
-        Clear(e, c.offset);
-        break;
-    case C_CLEAR_TWO:
-        Clear(e, c.offset);
-        Clear(e, c.second);
-        break;
-    case C_OUTPUT:
-        e.Bytes({0x0F, 0xB6, 0xBB});  // movzx edi, byte [rbx + offset]
-        e.Word(uint32_t(c.offset));
-        Call(e, reinterpret_cast<const void*>(&PutCell));
-        break;
-    case C_INPUT:
-        Call(e, reinterpret_cast<const void*>(&GetByte));
-        e.Bytes({0x88, 0x83});  // mov byte [rbx + offset], al
-        e.Word(uint32_t(c.offset));
-        break;
-    case C_MULTIPLY: {
-        const MultiplyLoop& loop = multiplyLoops[c.index];
-        Multiply(e, c.offset, loop.originStep != 255, terms + loop.firstTerm, loop.termCount,
-                 c.reach);
-        break;
-    }
-    case C_MOVE:
-        Move(e, c.offset, c.target, c.amount, c.reach);
-        break;
-    case C_MOVE_TWO:
-        MoveTwo(e, c);
-        break;
-    case C_COPY:
-        MoveTwo(e, c);
-        Move(e, c.second, c.secondTarget, c.secondAmount, c.secondReach);
-        break;
-    case C_MOVE_LOOP:
-        Move(e, c.offset, c.target, c.amount, c.reach);
-        TestAndJump(e, c.second, 0x84, c.index, patches, patchCount);
-        Raise(e, c.secondReach);
-        break;
-    case C_COPY_LOOP:
-        MoveTwo(e, c);
-        Move(e, c.second, c.secondTarget, c.secondAmount, c.secondReach);
-        TestAndJump(e, c.third, 0x84, c.index, patches, patchCount);
-        Raise(e, c.thirdReach);
-        break;
-    case C_LOOP_BEGIN:
-        TestAndJump(e, c.offset, 0x84, c.index, patches, patchCount);
-        Raise(e, c.reach);
-        break;
-    case C_LOOP_END:
-        TestAndJump(e, c.offset, 0x85, c.index, patches, patchCount);
-        break;
-    case C_RETURN:
-        e.Bytes({0x4C, 0x89, 0xE8});  // mov rax, r13
-        e.Bytes({0x41, 0x5F, 0x41, 0x5E, 0x41, 0x5D, 0x41, 0x5C, 0x5B, 0xC3});  // pops, ret
-        break;
-    default:
-        e.failed = 1;
+    printf("%d", value);
+}
+
+int RandomByte()
+{
+    return rand() % 256;
+}
+
+// The first cell from `from` on that holds 0, or `end`.
+unsigned char* FindZeroRight(unsigned char* from, unsigned char* end)
+{
+    void* zero = memchr(from, 0, size_t(end - from));
+    return zero != nullptr ? static_cast<unsigned char*>(zero) : end;
+}
+
+// The last cell from `cells` up to `from` that holds 0, or nullptr.
+unsigned char* FindZeroLeft(unsigned char* cells, unsigned char* from)
+{
+    return static_cast<unsigned char*>(memrchr(cells, 0, size_t(from - cells) + 1));
+}
+
+// The instruction that combines al into a byte in memory the way `kind`
+// combines the storage cell into the cell.
+unsigned char CombiningOpcode(uint8_t kind)
+{
+    switch (kind) {
+    case O_XOR_STORAGE:
+        return 0x30;
+    case O_AND_STORAGE:
+        return 0x20;
+    case O_OR_STORAGE:
+        return 0x08;
+    case O_SUBTRACT_STORAGE:
+        return 0x28;
+    default:  // O_ADD_STORAGE
+        return 0x00;
     }
 }
 
-// Executable memory, taken in blocks and filled from the front. The full
-// blocks stay until the run ends: their code may still be entered.
+int FitsDistance(int64_t value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// The ops from `first` up to `end` (exclusive) as they are written once:
+// jumps to ops of another copy or out of the loop go through `parent`.
+struct Copy {
+    size_t first;
+    size_t end;
+    size_t firstLabel;
+    const Copy* parent;
+};
+
+struct Translator {
+    const Program& program;
+    const Op* ops;
+    size_t open;
+    size_t end;
+    Emitter e;
+    // Per op from `open` on: the sum of the moves of the ops before it, and
+    // the count of the ops before it that keep a loop from leaving out its
+    // checks.
+    int64_t* movedBefore;
+    size_t* barringBefore;
+    size_t copyBudget;  // ops that copies without checks may still take
+    size_t epilogue;
+
+    Translator(const Program& p, size_t o) : program(p), ops(p.ops), open(o), end(p.ops[o].target)
+    {
+    }
+
+    int64_t Moved(size_t index) const { return movedBefore[index - open]; }
+
+    size_t Label(const Copy& copy, size_t index)
+    {
+        for (const Copy* c = &copy; c != nullptr; c = c->parent)
+            if (index >= c->first && index < c->end)
+                return c->firstLabel + (index - c->first);
+        return e.Exit(index);
+    }
+
+    // An op that a loop without checks cannot hold: a scan, a jump to cell
+    // 0 or by a block, or an inner loop that does not come back to its start.
+    int Bars(size_t index) const
+    {
+        const Op& op = ops[index];
+        if (op.kind == O_SCAN || op.kind == O_TO_CELL_ZERO || op.kind == O_BLOCK)
+            return 1;
+        if (op.kind != O_OPEN)
+            return 0;
+        return op.target == NO_TARGET || size_t(op.target) <= index || size_t(op.target) > end ||
+               Moved(size_t(op.target)) != Moved(index + 1);
+    }
+
+    int Prepare()
+    {
+        size_t count = end - open + 1;
+        movedBefore = static_cast<int64_t*>(malloc(count * sizeof(int64_t)));
+        barringBefore = static_cast<size_t*>(malloc(count * sizeof(size_t)));
+        if (movedBefore == nullptr || barringBefore == nullptr)
+            return 0;
+        movedBefore[0] = 0;
+        for (size_t i = open; i < end; i++)
+            movedBefore[i + 1 - open] = Moved(i) + (ops[i].kind == O_MOVE ? ops[i].offset : 0);
+        barringBefore[0] = 0;
+        for (size_t i = open; i < end; i++)
+            barringBefore[i + 1 - open] = barringBefore[i - open] + Bars(i);
+        copyBudget = end - open;
+        return 1;
+    }
+
+    void Multiply(size_t index, int checked)
+    {
+        const Op& op = ops[index];
+        const MultiplyLoop& loop = program.multiplyLoops[op.target];
+        size_t skip = e.NewLabels(1);
+        LoadCell(e, RAX, op.offset);
+        TestRegister(e, RAX);
+        e.Jump(EQUAL, skip);
+        if (checked && loop.lowestOffset < 0)
+            CheckLeft(e, loop.lowestOffset, e.Exit(index));
+        if (program.tracksHighest) {
+            if (!FitsDistance(int64_t(op.offset) + loop.highestOffset))
+                e.failed = 1;
+            RaiseHighest(e, op.offset + loop.highestOffset);
+        }
+        if (!loop.countsDown)
+            RegisterOp(e, {0xF7}, 0, 3, RAX);  // neg eax: the passes up to 256
+        for (uint32_t i = 0; i < loop.termCount; i++) {
+            const Term& term = program.terms[loop.firstTerm + i];
+            int64_t cell = int64_t(op.offset) + term.offset;
+            if (!FitsDistance(cell))
+                e.failed = 1;
+            if (term.factor == 1) {
+                MemoryOp(e, {0x00}, 0, RAX, CURSOR, int32_t(cell));  // add [cell], al
+            } else if (term.factor == 255) {
+                MemoryOp(e, {0x28}, 0, RAX, CURSOR, int32_t(cell));  // sub [cell], al
+            } else {
+                RegisterOp(e, {0x69}, 0, RCX, RAX);  // imul ecx, eax, factor
+                e.Word(term.factor);
+                MemoryOp(e, {0x00}, 0, RCX, CURSOR, int32_t(cell));  // add [cell], cl
+            }
+        }
+        CellImmediate(e, 0xC6, 0, op.offset, 0);
+        e.Bind(skip);
+    }
+
+    // While the cell is not 0, p += stride.
+    void Scan(size_t index)
+    {
+        int32_t stride = ops[index].offset;
+        size_t top = e.NewLabels(1);
+        size_t done = e.NewLabels(1);
+        e.Bind(top);
+        TestCell(e, 0);
+        e.Jump(EQUAL, done);
+        if (stride == 1) {
+            Assign(e, RDI, CURSOR);
+            Assign(e, RSI, END);
+            Call(e, reinterpret_cast<const void*>(&FindZeroRight));
+            Assign(e, CURSOR, RAX);
+            Compare(e, CURSOR, END);
+            e.Jump(BELOW, done);
+            // No 0 up to the tape's end: from its last cell, the tape grows
+            // by the step there, whose new cell holds 0.
+            size_t stepped = e.NewLabels(1);
+            AddImmediate(e, CURSOR, -1);
+            e.JumpAlways(e.Growth(0, 1, stepped, e.Exit(index)));
+            e.Bind(stepped);
+            AddImmediate(e, CURSOR, 1);
+            e.JumpAlways(top);
+        } else if (stride == -1) {
+            Assign(e, RDI, CELLS);
+            Assign(e, RSI, CURSOR);
+            Call(e, reinterpret_cast<const void*>(&FindZeroLeft));
+            Assign(e, CURSOR, RAX);
+            RegisterOp(e, {0x85}, 1, RAX, RAX);  // test rax, rax
+            e.Jump(NOT_EQUAL, done);
+            // No 0 down to cell 0: the next step left is the one that fails.
+            Assign(e, CURSOR, CELLS);
+            e.JumpAlways(e.Exit(index));
+        } else {
+            size_t step = e.NewLabels(1);
+            e.Bind(step);
+            AddImmediate(e, CURSOR, stride);
+            if (stride > 0) {
+                Compare(e, CURSOR, END);
+                e.Jump(ABOVE_OR_EQUAL, e.Growth(-stride, stride, step, e.Exit(index, 0)));
+            } else {
+                Compare(e, CURSOR, CELLS);
+                e.Jump(BELOW, e.Exit(index, -stride));
+            }
+            TestCell(e, 0);
+            e.Jump(NOT_EQUAL, step);
+        }
+        e.Bind(done);
+        if (program.tracksHighest)
+            RaiseHighest(e, 0);
+    }
+
+    void Translate(const Copy& copy, size_t index, int checked)
+    {
+        const Op& op = ops[index];
+        int32_t offset = op.offset;
+        switch (op.kind) {
+        case O_CHECK:
+            if (!checked)
+                break;
+            if (offset < 0)
+                CheckLeft(e, offset, e.Exit(index));
+            CheckRight(e, op.target, UNBOUND, e.Exit(index));
+            break;
+        case O_MOVE:
+            if (program.tracksHighest)
+                RaiseHighest(e, op.target);
+            if (offset != 0)
+                AddImmediate(e, CURSOR, offset);
+            break;
+        case O_ADD:
+            CellImmediate(e, 0x80, 0, offset, op.amount);
+            break;
+        case O_SET:
+            CellImmediate(e, 0xC6, 0, offset, op.amount);
+            break;
+        case O_OUTPUT:
+            LoadCell(e, RDI, offset);
+            Call(e, reinterpret_cast<const void*>(&PutCell));
+            break;
+        case O_INPUT:
+            Call(e, reinterpret_cast<const void*>(&GetByte));
+            StoreByte(e, RAX, CURSOR, offset);
+            break;
+        case O_MULTIPLY:
+            Multiply(index, checked);
+            break;
+        case O_WRITE_NUMBER:
+            LoadCell(e, RDI, offset);
+            Call(e, reinterpret_cast<const void*>(&WriteNumber));
+            break;
+        case O_RANDOM:
+            Call(e, reinterpret_cast<const void*>(&RandomByte));
+            StoreByte(e, RAX, CURSOR, offset);
+            break;
+        case O_STORE:
+            LoadStorage(e);
+            LoadCell(e, RAX, offset);
+            StoreByte(e, RAX, RCX, 0);
+            break;
+        case O_FETCH:
+            LoadStorage(e);
+            StoreByte(e, RAX, CURSOR, offset);
+            break;
+        case O_SHIFT_RIGHT:
+            MemoryOp(e, {0xD0}, 0, 5, CURSOR, offset);  // shr byte [cell], 1
+            break;
+        case O_SHIFT_LEFT:
+            MemoryOp(e, {0xD0}, 0, 4, CURSOR, offset);  // shl byte [cell], 1
+            break;
+        case O_COMPLEMENT:
+            MemoryOp(e, {0xF6}, 0, 2, CURSOR, offset);  // not byte [cell]
+            break;
+        case O_XOR_STORAGE:
+        case O_AND_STORAGE:
+        case O_OR_STORAGE:
+        case O_SUBTRACT_STORAGE:
+        case O_ADD_STORAGE:
+            LoadStorage(e);
+            MemoryOp(e, {CombiningOpcode(op.kind)}, 0, RAX, CURSOR, offset);  // op [cell], al
+            break;
+        case O_MULTIPLY_STORAGE:
+            LoadStorage(e);
+            LoadCell(e, RDX, offset);
+            RegisterOp(e, {0x0F, 0xAF}, 0, RDX, RAX);  // imul edx, eax
+            StoreByte(e, RDX, CURSOR, offset);
+            break;
+        case O_DIVIDE_STORAGE:
+            LoadStorage(e);
+            Assign(e, RCX, RAX);
+            TestRegister(e, RCX);
+            e.Jump(EQUAL, e.Exit(index));
+            LoadCell(e, RAX, offset);
+            e.Bytes({0x31, 0xD2});  // xor edx, edx
+            e.Bytes({0xF7, 0xF1});  // div ecx
+            StoreByte(e, RAX, CURSOR, offset);
+            break;
+        case O_OPEN:
+            TestCell(e, offset);
+            e.Jump(EQUAL, op.target == NO_TARGET ? e.Exit(index) : Label(copy, size_t(op.target)));
+            if (op.amount == OPEN_AT_LIMIT)
+                e.JumpAlways(e.Exit(index));
+            break;
+        case O_CLOSE:
+            TestCell(e, offset);
+            e.Jump(NOT_EQUAL, Label(copy, size_t(op.target)));
+            break;
+        case O_SCAN:
+            Scan(index);
+            break;
+        case O_BLOCK:
+            TestCell(e, offset);
+            e.Jump(NOT_EQUAL,
+                   op.target == NO_TARGET ? e.Exit(index) : Label(copy, size_t(op.target)));
+            break;
+        case O_TO_CELL_ZERO:
+            Assign(e, CURSOR, CELLS);
+            break;
+        case O_DIGIT_KEY:
+            Call(e, reinterpret_cast<const void*>(&ReadConsoleDigit));
+            TestRegister(e, RAX);
+            e.Jump(SIGN, e.Exit(index));
+            StoreByte(e, RAX, CURSOR, offset);
+            break;
+        case O_BREAK_PROMPT:
+            StoreState(e);
+            Assign(e, RDI, STATE);
+            Call(e, reinterpret_cast<const void*>(&BreakPrompt));
+            TestRegister(e, RAX);
+            e.Jump(EQUAL, e.Exit(program.opCount - 1));  // the answer ends the run: its O_END
+            break;
+        case O_HAND_OVER:
+        case O_END:
+            e.JumpAlways(e.Exit(index));
+            break;
+        default:
+            e.failed = 1;
+        }
+    }
+
+    // The loop at `index` written once more, without the checks of its
+    // segments, when its passes reach a known range of cells. Its entry
+    // tests the range where the passes cannot widen it, each pass where they
+    // can; where the range is not on the tape, the run goes on in the
+    // checked body that follows.
+    int Unchecked(const Copy& copy, size_t index)
+    {
+        const Op& op = ops[index];
+        if (op.amount == OPEN_AT_LIMIT || op.target == NO_TARGET)
+            return 0;
+        size_t loopEnd = size_t(op.target);
+        size_t body = index + 1;
+        if (loopEnd <= body || loopEnd > end || ops[loopEnd - 1].kind != O_CLOSE ||
+            size_t(ops[loopEnd - 1].target) != body ||
+            barringBefore[loopEnd - open] != barringBefore[body - open] ||
+            loopEnd - body > copyBudget)
+            return 0;
+        int64_t lowest = 0, highest = INT64_MIN;
+        for (size_t i = body; i < loopEnd; i++) {
+            int64_t at = Moved(i) - Moved(body);
+            if (ops[i].kind == O_CHECK) {
+                lowest = std::min(lowest, at + ops[i].offset);
+                highest = std::max(highest, at + ops[i].target);
+            } else if (ops[i].kind == O_MULTIPLY) {
+                lowest = std::min(lowest, at + program.multiplyLoops[ops[i].target].lowestOffset);
+            }
+        }
+        if (highest == INT64_MIN && lowest == 0)
+            return 0;  // no check to leave out
+        if (!FitsDistance(lowest) || !FitsDistance(highest))
+            return 0;
+        copyBudget -= loopEnd - body;
+        int64_t move = Moved(loopEnd) - Moved(body);
+        size_t checkedBody = Label(copy, body);
+        size_t behind = Label(copy, loopEnd);
+        Copy fast = {body, loopEnd, e.NewLabels(loopEnd - body), &copy};
+        size_t head = fast.firstLabel;
+
+        TestCell(e, op.offset);
+        e.Jump(EQUAL, behind);
+        if (lowest < 0 && move >= 0)
+            CheckLeft(e, int32_t(lowest), checkedBody);
+        if (highest != INT64_MIN && move <= 0)
+            CheckRight(e, int32_t(highest), head, checkedBody);
+        e.Bind(head);
+        if (lowest < 0 && move < 0)
+            CheckLeft(e, int32_t(lowest), checkedBody);
+        if (highest != INT64_MIN && move > 0)
+            CheckRight(e, int32_t(highest), head, checkedBody);
+        Write(fast, 0);
+        e.JumpAlways(behind);
+        return 1;
+    }
+
+    void Write(const Copy& copy, int checked)
+    {
+        for (size_t i = copy.first; i < copy.end && !e.failed; i++) {
+            size_t label = copy.firstLabel + (i - copy.first);
+            if (e.labels[label] == UNBOUND)
+                e.Bind(label);
+            if (checked && ops[i].kind == O_OPEN && Unchecked(copy, i))
+                continue;
+            Translate(copy, i, checked);
+        }
+    }
+
+    void WriteStub(const Stub& stub)
+    {
+        e.Bind(stub.label);
+        if (stub.move != 0)
+            AddImmediate(e, CURSOR, stub.move);
+        if (!stub.grows) {
+            e.Byte(0xB8);  // mov eax, index
+            e.Word(uint32_t(stub.index));
+            e.JumpAlways(epilogue);
+            return;
+        }
+        StoreState(e);
+        Lea(e, RSI, CURSOR, stub.reach);
+        Subtract(e, RSI, CELLS);
+        Assign(e, RDI, STATE);
+        Call(e, reinterpret_cast<const void*>(&GrowTapeAhead));
+        LoadTape(e);
+        TestRegister(e, RAX);
+        e.Jump(EQUAL, stub.fail);
+        e.JumpAlways(stub.resume);
+    }
+
+    void WriteAll()
+    {
+        // push rbx, r12, r13, r14, r15: the stack is then aligned for calls.
+        e.Bytes({0x53, 0x41, 0x54, 0x41, 0x55, 0x41, 0x56, 0x41, 0x57});
+        Assign(e, STATE, RDI);
+        LoadTape(e);
+        MemoryOp(e, {0x8B}, 1, HIGHEST, STATE, STATE_HIGHEST);
+        epilogue = e.NewLabels(1);
+        Copy root = {open, end, e.NewLabels(end - open), nullptr};
+        Write(root, 1);
+        e.JumpAlways(e.Exit(end));
+        // Stubs may add stubs of their own (a failed growth's way out).
+        for (size_t i = 0; i < e.stubCount && !e.failed; i++)
+            WriteStub(e.stubs[i]);
+        e.Bind(epilogue);
+        StoreState(e);
+        e.Bytes({0x41, 0x5F, 0x41, 0x5E, 0x41, 0x5D, 0x41, 0x5C, 0x5B, 0xC3});  // pops, ret
+        for (size_t i = 0; i < e.patchCount && !e.failed; i++) {
+            const Patch& patch = e.patches[i];
+            if (e.labels[patch.label] == UNBOUND) {
+                e.failed = 1;
+                break;
+            }
+            uint32_t distance = uint32_t(e.labels[patch.label] - (patch.at + 4));
+            memcpy(e.bytes + patch.at, &distance, 4);
+        }
+    }
+};
+
+// Executable memory, taken in blocks and filled from the front. The blocks
+// stay until the run ends: their code may still be entered.
 struct Block {
     unsigned char* start;
     size_t size;
@@ -384,92 +828,26 @@ void* Place(const unsigned char* bytes, size_t length)
 
 }  // namespace
 
-// Before a loop whose body repeats (its end jumps back to the instruction
-// behind its beginning) and calls nothing, the cells that the body reads
-// are read into registers, so that they stay there from pass to pass
-// rather than being read from memory again at each pass.
-void Preload(Emitter& e, const Code* code, size_t i)
+MachineCode TranslateLoop(const Program& program, size_t open)
 {
-    uint8_t kind = code[i].kind;
-    if (kind != C_LOOP_BEGIN && kind != C_MOVE_LOOP && kind != C_COPY_LOOP)
-        return;
-    size_t exit = code[i].index;
-    if (exit <= i + 1 || exit > e.last || code[exit - 1].kind != C_LOOP_END ||
-        code[exit - 1].index != i + 1)
-        return;
-    int32_t cells[VALUE_REGISTERS];
-    int found = 0;
-    for (size_t k = i + 1; k < exit; k++) {
-        const Code& c = code[k];
-        if (c.kind == C_OUTPUT || c.kind == C_INPUT)
-            return;
-        int32_t read[2] = {c.offset, c.second};
-        int reads = c.kind == C_CLEAR || c.kind == C_CLEAR_TWO ? 0
-                    : c.kind == C_ADD_TWO || c.kind == C_MOVE_LOOP || c.kind == C_COPY
-                        ? 2 : 1;
-        for (int r = 0; r < reads; r++) {
-            int known = 0;
-            for (int f = 0; f < found; f++)
-                known |= cells[f] == read[r];
-            if (!known && found < VALUE_REGISTERS - 1)
-                cells[found++] = read[r];
-        }
-    }
-    for (int f = 0; f < found; f++)
-        Fetch(e, cells[f]);
-}
-
-MachineCode TranslateCode(const Code* code, size_t first, size_t last)
-{
-    // Set in the tests, so that the instructions that other processors run
-    // are checked here as well.
-    static const int instructionsOnly = getenv("CASKEL_NO_MACHINE_CODE") != nullptr;
-    if (instructionsOnly)
+    if (!machineCodeAllowed || program.ops[open].kind != O_OPEN ||
+        program.ops[open].target == NO_TARGET || size_t(program.ops[open].target) <= open)
         return nullptr;
-    size_t count = last + 1 - first;
-    size_t* start = static_cast<size_t*>(malloc(count * sizeof(size_t)));
-    // Each instruction makes at most two jumps.
-    Patch* patches = static_cast<Patch*>(malloc(2 * count * sizeof(Patch)));
-    Emitter e;
-    size_t patchCount = 0;
-    if (start == nullptr || patches == nullptr)
-        e.failed = 1;
-    // push rbx, r12, r13, r14, r15: the stack stays aligned for the calls.
-    e.Bytes({0x53, 0x41, 0x54, 0x41, 0x55, 0x41, 0x56, 0x41, 0x57});
-    e.Bytes({0x48, 0x89, 0xFB});  // mov rbx, rdi
-    e.Bytes({0x49, 0x89, 0xF4});  // mov r12, rsi
-    e.Bytes({0x49, 0x89, 0xD5});  // mov r13, rdx
-    e.Forget();
-    e.first = first;
-    e.last = last;
-    e.arrival = static_cast<Held*>(malloc(count * sizeof(Held)));
-    e.jumpedTo = static_cast<char*>(calloc(count, 1));
-    if (e.arrival == nullptr || e.jumpedTo == nullptr)
-        e.failed = 1;
-    for (size_t i = first; i <= last && !e.failed; i++) {
-        // Where jumps ahead land, a register holds a cell only if it does
-        // so on every way there; jumps back will hold what it holds here.
-        if (e.jumpedTo[i - first])
-            KeepShared(e.held, e.arrival[i - first]);
-        e.arrival[i - first] = e.held;
-        e.current = i;
-        start[i - first] = e.used;
-        Preload(e, code, i);
-        Translate(e, code[i], patches, patchCount);
-    }
+    Translator t(program, open);
     void* placed = nullptr;
-    if (!e.failed) {
-        for (size_t i = 0; i < patchCount; i++) {
-            uint32_t distance = uint32_t(start[patches[i].target - first] - (patches[i].at + 4));
-            memcpy(e.bytes + patches[i].at, &distance, 4);
-        }
-        placed = Place(e.bytes, e.used);
+    if (t.Prepare()) {
+        t.WriteAll();
+        if (!t.e.failed)
+            placed = Place(t.e.bytes, t.e.used);
     }
-    free(e.bytes);
-    free(e.arrival);
-    free(e.jumpedTo);
-    free(start);
-    free(patches);
+    free(t.movedBefore);
+    free(t.barringBefore);
+    free(t.e.bytes);
+    free(t.e.labels);
+    free(t.e.patches);
+    free(t.e.stubs);
+    if (placed != nullptr)
+        machineCodeMade++;
     return reinterpret_cast<MachineCode>(placed);
 }
 
@@ -485,7 +863,7 @@ void FreeMachineCode()
 
 #else
 
-MachineCode TranslateCode(const Code*, size_t, size_t)
+MachineCode TranslateLoop(const Program&, size_t)
 {
     return nullptr;
 }
