@@ -23,6 +23,9 @@ const int SEQUENCE_WAIT_MS = 100;
 static int consoleFd = -1;
 static termios savedSettings;
 static termios keySettings;
+// Set from the moment the settings are kept until they are given back, so
+// that a signal handled before or after leaves the terminal alone.
+static volatile sig_atomic_t terminalTaken = 0;
 
 // The keys waiting in the terminal's input: first those that nobody has
 // echoed yet (typed while an earlier read had the echo off), then those
@@ -55,6 +58,7 @@ static int TakeTerminal()
     keySettings.c_lflag &= ~(ICANON | ECHO);
     keySettings.c_cc[VMIN] = 1;
     keySettings.c_cc[VTIME] = 0;
+    terminalTaken = 1;
     tcsetattr(consoleFd, TCSANOW, &keySettings);
     return 1;
 }
@@ -66,7 +70,7 @@ static int TakeTerminal()
 static void RestoreAndPass(int signalNumber)
 {
     int savedErrno = errno;
-    if (InForeground())
+    if (terminalTaken && InForeground())
         tcsetattr(consoleFd, TCSANOW, &savedSettings);
     struct sigaction own;
     sigaction(signalNumber, nullptr, &own);
@@ -78,18 +82,21 @@ static void RestoreAndPass(int signalNumber)
     raise(signalNumber);
     // Only a stop comes back here.
     sigaction(signalNumber, &own, nullptr);
-    if (InForeground())
+    if (terminalTaken && InForeground())
         TakeTerminal();
     errno = savedErrno;
 }
 
 // A signal that the process was started to ignore (nohup, say) stays
-// ignored.
+// ignored. The others wait while one is handled, so that the terminal is
+// given back and taken again in one piece.
 static void CatchSignals()
 {
     struct sigaction action = {};
     action.sa_handler = RestoreAndPass;
     sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < CAUGHT_SIGNAL_COUNT; i++)
+        sigaddset(&action.sa_mask, caughtSignals[i]);
     for (size_t i = 0; i < CAUGHT_SIGNAL_COUNT; i++) {
         sigaction(caughtSignals[i], nullptr, &savedActions[i]);
         if (savedActions[i].sa_handler != SIG_IGN)
@@ -233,7 +240,8 @@ int ReadConsoleDigit()
     CatchSignals();
     if (TakeTerminal()) {
         digit = ReadDigitKey();
-        // A stop that interrupts this comes back with the key settings.
+        terminalTaken = 0;
+        // Done in the background, this waits for the foreground again.
         while (tcsetattr(consoleFd, TCSANOW, &savedSettings) != 0 && errno == EINTR) {
         }
     }

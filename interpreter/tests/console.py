@@ -27,6 +27,10 @@ ENDING_SIGNALS = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM,
 STOPPING_SIGNALS = (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU)
 # Longer than caskel waits for the rest of an escape sequence.
 PAUSE = 0.5
+# The shell continues the stopped job in the background, keeping the
+# terminal, or in the foreground, giving the terminal to the job.
+BACKGROUND = "bg"
+FOREGROUND = "fg"
 
 DELETE = b"\x1b[3~"
 F5 = b"\x1b[15~"
@@ -64,13 +68,13 @@ def read_all(fd):
     return data
 
 
-def shell(path, ignored, out_write, go_read, reports):
+def shell(path, ignored, out_write, commands, reports):
     """The child of pty.fork, as a shell would be: once told to, it starts
-    caskel as the terminal's foreground job, waits for its end, and reports
-    its pid, then its wait status, the terminal's settings and the input
-    that it left behind."""
+    caskel as the terminal's foreground job, hands the terminal to itself
+    or back to the job when told to, and reports caskel's pid, then its
+    wait status, the terminal's settings and the input that it left behind."""
     try:
-        os.read(go_read, 1)
+        os.read(commands, 1)
         pid = os.fork()
         if pid == 0:
             os.setpgid(0, 0)
@@ -83,8 +87,13 @@ def shell(path, ignored, out_write, go_read, reports):
             os.dup2(os.open(os.devnull, os.O_RDONLY), 0)
             os.execv(CASKEL, [CASKEL, "-x3", path])
         os.write(reports, b"%d\n" % pid)
-        _, status = os.waitpid(pid, 0)
         signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+        ended = 0
+        while not ended:
+            if select.select([commands], [], [], 0.02)[0]:
+                job = pid if os.read(commands, 1) == FOREGROUND[0].encode() else os.getpgrp()
+                os.tcsetpgrp(0, job)
+            ended, status = os.waitpid(pid, os.WNOHANG)
         os.tcsetpgrp(0, os.getpgrp())
         settings = termios.tcgetattr(0)
         unbuffered = termios.tcgetattr(0)
@@ -98,12 +107,30 @@ def shell(path, ignored, out_write, go_read, reports):
         os._exit(0)
 
 
+def move_to_background(terminal, commands, caskel, original, problems):
+    os.write(commands, BACKGROUND[0].encode())
+    wait_until(lambda: os.tcgetpgrp(terminal) != caskel, "the shell did not take the terminal")
+    shells = termios.tcgetattr(terminal)
+    shells[3] &= ~termios.ICANON  # as a line editor has it, apart from the job's
+    termios.tcsetattr(terminal, termios.TCSANOW, shells)
+    shells = termios.tcgetattr(terminal)  # as the terminal gives them back
+    os.kill(caskel, signal.SIGCONT)
+    time.sleep(0.1)
+    wait_until(lambda: stopped(caskel), "the job in the background did not stop at its read")
+    if termios.tcgetattr(terminal) != shells:
+        problems.append("  the job in the background changed the shell's settings")
+    termios.tcsetattr(terminal, termios.TCSANOW, original)
+
+
 def run_on_terminal(source, steps, ahead, ignored):
     """Runs source with -x3 on a new terminal, with the keys `ahead` typed
     before caskel starts. Each step waits until caskel has written the given
     number of bytes to standard output and waits for a key, then types its
     keys (bytes), sends its signal (a number; after a stop the settings are
-    compared and the job continued) or pauses (seconds, a float). Returns
+    compared) or pauses (seconds, a float). BACKGROUND continues the stopped
+    job with the terminal in the shell's hands and settings, which the job
+    must leave alone until it stops at its read; FOREGROUND gives the job
+    the terminal and continues it. Returns
     the Result (exit < 0: ended by that signal), the echo on the terminal
     after the start, the input left behind and a list of problems."""
     folder = tempfile.mkdtemp(prefix="caskel-console-")
@@ -139,6 +166,14 @@ def run_on_terminal(source, steps, ahead, ignored):
                 if isinstance(action, float):
                     time.sleep(action)
                     continue
+                if action == BACKGROUND:
+                    move_to_background(terminal, go_write, caskel, original, problems)
+                    continue
+                if action == FOREGROUND:
+                    os.write(go_write, FOREGROUND[0].encode())
+                    wait_until(lambda: os.tcgetpgrp(terminal) == caskel, "no foreground")
+                    os.kill(caskel, signal.SIGCONT)
+                    continue
                 wait_until(lambda: written(output_before), "no output before the key")
                 wait_until(lambda: not line_editing(terminal), "no key read began")
                 echo += read_all(terminal)
@@ -150,7 +185,6 @@ def run_on_terminal(source, steps, ahead, ignored):
                     wait_until(lambda: stopped(caskel), "the job did not stop")
                     if termios.tcgetattr(terminal) != original:
                         problems.append("  the settings while stopped differ from those before")
-                    os.kill(caskel, signal.SIGCONT)
                 time.sleep(0.1)
             if not select.select([reports], [], [], 10)[0]:
                 raise TimeoutError("the run did not end")
@@ -237,9 +271,14 @@ report([
                "the settings come back", b"+:;:", [(1, number)], exit=-number, stdout=b"1")
       for number in ENDING_SIGNALS),
     key_case("Ctrl-Z while a key is awaited: settings back while stopped, the read goes on",
-             b";:", [(0, CTRL_Z), (0, b"4")], stdout=b"4", echo=b"4"),
+             b";:", [(0, CTRL_Z), (0, FOREGROUND), (0, b"4")], stdout=b"4", echo=b"4"),
+    key_case("Ctrl-Z, then on in the background: the job stops at the read without "
+             "touching the terminal, and goes on in the foreground",
+             b";:", [(0, CTRL_Z), (0, BACKGROUND), (0, FOREGROUND), (0, b"4")],
+             stdout=b"4", echo=b"4"),
     *(key_case(f"{signal.Signals(number).name} while a key is awaited: settings back "
-               "while stopped", b";:", [(0, number), (0, b"4")], stdout=b"4", echo=b"4")
+               "while stopped", b";:", [(0, number), (0, FOREGROUND), (0, b"4")],
+               stdout=b"4", echo=b"4")
       for number in STOPPING_SIGNALS),
     key_case("a hang-up ignored from the start (nohup) stays ignored", b";:",
              [(0, signal.SIGHUP), (0, b"5")], stdout=b"5", echo=b"5",
