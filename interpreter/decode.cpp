@@ -226,7 +226,7 @@ struct Decoder {
             Emit({O_CHECK, 0, int32_t(lowest), int32_t(tapeHighest), segmentStart});
         for (size_t i = 0; i < segmentCount; i++)
             Emit(segment[i]);
-        if (offset != 0 || highest > 0)
+        if (offset != 0 || (highest > 0 && program.tracksHighest))
             Emit({O_MOVE, 0, int32_t(offset), int32_t(highest), position});
         segmentCount = 0;
         offset = lowest = highest = tapeHighest = 0;
@@ -493,7 +493,6 @@ void Decoder::Decode()
         case CMD_BREAK_PROMPT:
             Flush(at);
             Emit({O_BREAK_PROMPT, 0, 0, 0, at});
-            program.tracksHighest = 1;
             break;
         case CMD_DIVIDE_STORAGE:
             Flush(at);
@@ -530,7 +529,8 @@ int DecodeProgram(Program& program)
 {
     program = {};
     SetCommands();
-    program.tracksHighest = debugFlag;
+    program.tracksHighest =
+        debugFlag || (dialectMode == 1 && memchr(text, '?', textLength) != nullptr);
     Decoder decoder(program);
     decoder.Decode();
     free(decoder.loops);

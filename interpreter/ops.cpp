@@ -59,107 +59,133 @@ static void RaiseHighest(size_t& highest, size_t cell)
         highest = cell;
 }
 
+// With g++ and clang each op ends by jumping straight to the handler of
+// the next one, through a table of label addresses (an extension of both
+// compilers); the processor predicts those jumps far better than the one
+// jump of a switch. Other compilers get the switch.
+#if defined(__GNUC__)
+#define OP(kind) kind##_handler
+#define HANDLER_ADDRESS(kind) &&kind##_handler,
+#define NEXT_OP                                \
+    do {                                       \
+        op = &ops[++at];                       \
+        cell = &cells[p + op->offset];         \
+        goto* handlers[op->kind];              \
+    } while (0)
+#else
+#define OP(kind) case kind
+#define NEXT_OP continue
+#endif
+
 size_t RunOps(Program& program, size_t at, RunState& state)
 {
     const Op* const ops = program.ops;
     const int tracksHighest = program.tracksHighest;
     unsigned char* cells = state.cells;
     size_t p = state.p;
+    const Op* op;
+    unsigned char* cell;
+#if defined(__GNUC__)
+    static const void* const handlers[] = {PROGRAM_OPS(HANDLER_ADDRESS)};
+    at--;
+    NEXT_OP;
+    {
+#else
     for (;; at++) {
-        const Op& op = ops[at];
-        unsigned char& cell = cells[p + op.offset];
-        switch (op.kind) {
-        case O_CHECK:
-            if (op.offset < 0 && p < size_t(-int64_t(op.offset)))
+        op = &ops[at];
+        cell = &cells[p + op->offset];
+        switch (op->kind) {
+#endif
+        OP(O_CHECK):
+            if (op->offset < 0 && p < size_t(-int64_t(op->offset)))
                 goto handOver;
-            if (p + op.target >= state.size) {
+            if (p + op->target >= state.size) {
                 state.p = p;
-                if (!GrowTapeAhead(state, p + op.target))
+                if (!GrowTapeAhead(state, p + op->target))
                     goto handOver;
                 cells = state.cells;
             }
-            break;
-        case O_MOVE:
+            NEXT_OP;
+        OP(O_MOVE):
             if (tracksHighest)
-                RaiseHighest(state.highest, p + op.target);
-            p += op.offset;
-            break;
-        case O_ADD:
-            cell += op.amount;
-            break;
-        case O_SET:
-            cell = op.amount;
-            break;
-        case O_OUTPUT:
-            putchar(cell);
-            break;
-        case O_INPUT:
-            cell = static_cast<unsigned char>(getchar());
-            break;
-        case O_MULTIPLY: {
-            if (cell == 0)
-                break;
-            const MultiplyLoop& loop = program.multiplyLoops[op.target];
-            if (loop.lowestOffset < 0 && p < size_t(-int64_t(loop.lowestOffset)))
-                goto handOver;
-            if (tracksHighest)
-                RaiseHighest(state.highest, p + op.offset + loop.highestOffset);
-            unsigned char passes = loop.countsDown ? cell : 256 - cell;
-            const Term* term = program.terms + loop.firstTerm;
-            for (uint32_t i = 0; i < loop.termCount; i++, term++)
-                (&cell)[term->offset] += static_cast<unsigned char>(term->factor * passes);
-            cell = 0;
-            break;
-        }
-        case O_WRITE_NUMBER:
-            printf("%d", cell);
-            break;
-        case O_RANDOM:
-            cell = rand() % 256;
-            break;
-        case O_STORE:
-            storageCell = cell;
-            break;
-        case O_FETCH:
-            cell = storageCell;
-            break;
-        case O_SHIFT_RIGHT:
-            cell >>= 1;
-            break;
-        case O_SHIFT_LEFT:
-            cell <<= 1;
-            break;
-        case O_COMPLEMENT:
-            cell = ~cell;
-            break;
-        case O_XOR_STORAGE:
-            cell ^= storageCell;
-            break;
-        case O_AND_STORAGE:
-            cell &= storageCell;
-            break;
-        case O_OR_STORAGE:
-            cell |= storageCell;
-            break;
-        case O_SUBTRACT_STORAGE:
-            cell -= storageCell;
-            break;
-        case O_MULTIPLY_STORAGE:
-            cell *= storageCell;
-            break;
-        case O_ADD_STORAGE:
-            cell += storageCell;
-            break;
-        case O_OPEN:
-            if (cell == 0) {
-                if (op.target == NO_TARGET)
+                RaiseHighest(state.highest, p + op->target);
+            p += op->offset;
+            NEXT_OP;
+        OP(O_ADD):
+            *cell += op->amount;
+            NEXT_OP;
+        OP(O_SET):
+            *cell = op->amount;
+            NEXT_OP;
+        OP(O_OUTPUT):
+            putchar(*cell);
+            NEXT_OP;
+        OP(O_INPUT):
+            *cell = static_cast<unsigned char>(getchar());
+            NEXT_OP;
+        OP(O_MULTIPLY):
+            if (*cell != 0) {
+                const MultiplyLoop& loop = program.multiplyLoops[op->target];
+                if (loop.lowestOffset < 0 && p < size_t(-int64_t(loop.lowestOffset)))
                     goto handOver;
-                at = op.target - 1;
-                break;
+                if (tracksHighest)
+                    RaiseHighest(state.highest, p + op->offset + loop.highestOffset);
+                unsigned char passes = loop.countsDown ? *cell : 256 - *cell;
+                const Term* term = program.terms + loop.firstTerm;
+                for (uint32_t i = 0; i < loop.termCount; i++, term++)
+                    cell[term->offset] += static_cast<unsigned char>(term->factor * passes);
+                *cell = 0;
             }
-            if (op.amount == OPEN_AT_LIMIT)
+            NEXT_OP;
+        OP(O_WRITE_NUMBER):
+            printf("%d", *cell);
+            NEXT_OP;
+        OP(O_RANDOM):
+            *cell = rand() % 256;
+            NEXT_OP;
+        OP(O_STORE):
+            storageCell = *cell;
+            NEXT_OP;
+        OP(O_FETCH):
+            *cell = storageCell;
+            NEXT_OP;
+        OP(O_SHIFT_RIGHT):
+            *cell >>= 1;
+            NEXT_OP;
+        OP(O_SHIFT_LEFT):
+            *cell <<= 1;
+            NEXT_OP;
+        OP(O_COMPLEMENT):
+            *cell = ~*cell;
+            NEXT_OP;
+        OP(O_XOR_STORAGE):
+            *cell ^= storageCell;
+            NEXT_OP;
+        OP(O_AND_STORAGE):
+            *cell &= storageCell;
+            NEXT_OP;
+        OP(O_OR_STORAGE):
+            *cell |= storageCell;
+            NEXT_OP;
+        OP(O_SUBTRACT_STORAGE):
+            *cell -= storageCell;
+            NEXT_OP;
+        OP(O_MULTIPLY_STORAGE):
+            *cell *= storageCell;
+            NEXT_OP;
+        OP(O_ADD_STORAGE):
+            *cell += storageCell;
+            NEXT_OP;
+        OP(O_OPEN):
+            if (*cell == 0) {
+                if (op->target == NO_TARGET)
+                    goto handOver;
+                at = op->target - 1;
+                NEXT_OP;
+            }
+            if (op->amount == OPEN_AT_LIMIT)
                 goto handOver;
-            if (op.amount == OPEN_OUTERMOST) {
+            if (op->amount == OPEN_OUTERMOST) {
                 MachineCode code = OuterLoopCode(program, at);
                 if (code != nullptr) {
                     state.p = p;
@@ -168,59 +194,61 @@ size_t RunOps(Program& program, size_t at, RunState& state)
                     p = state.p;
                 }
             }
-            break;
-        case O_CLOSE:
-            if (cell != 0)
-                at = op.target - 1;
-            break;
-        case O_SCAN:
+            NEXT_OP;
+        OP(O_CLOSE):
+            if (*cell != 0)
+                at = op->target - 1;
+            NEXT_OP;
+        OP(O_SCAN):
             while (cells[p] != 0) {
-                if (op.offset < 0) {
-                    if (p < size_t(-int64_t(op.offset)))
+                if (op->offset < 0) {
+                    if (p < size_t(-int64_t(op->offset)))
                         goto handOver;
-                } else if (p + op.offset >= state.size) {
+                } else if (p + op->offset >= state.size) {
                     state.p = p;
-                    if (!GrowTapeAhead(state, p + op.offset))
+                    if (!GrowTapeAhead(state, p + op->offset))
                         goto handOver;
                     cells = state.cells;
                 }
-                p += op.offset;
+                p += op->offset;
             }
             if (tracksHighest)
                 RaiseHighest(state.highest, p);
-            break;
-        case O_BLOCK:
-            if (cell != 0) {
-                if (op.target == NO_TARGET)
+            NEXT_OP;
+        OP(O_BLOCK):
+            if (*cell != 0) {
+                if (op->target == NO_TARGET)
                     goto handOver;
-                at = op.target - 1;
+                at = op->target - 1;
             }
-            break;
-        case O_TO_CELL_ZERO:
+            NEXT_OP;
+        OP(O_TO_CELL_ZERO):
             p = 0;
-            break;
-        case O_DIVIDE_STORAGE:
+            NEXT_OP;
+        OP(O_DIVIDE_STORAGE):
             if (storageCell == 0)
                 goto handOver;
-            cell /= storageCell;
-            break;
-        case O_DIGIT_KEY: {
+            *cell /= storageCell;
+            NEXT_OP;
+        OP(O_DIGIT_KEY): {
             int digit = ReadConsoleDigit();
             if (digit < 0)
                 goto handOver;
-            cell = digit;
-            break;
+            *cell = digit;
+            NEXT_OP;
         }
-        case O_BREAK_PROMPT:
+        OP(O_BREAK_PROMPT):
             state.p = p;
             if (!BreakPrompt(state))
                 return program.opCount - 1;  // its O_END
-            break;
-        case O_HAND_OVER:
-        case O_END:
+            NEXT_OP;
+        OP(O_HAND_OVER):
+        OP(O_END):
             goto handOver;
         }
+#if !defined(__GNUC__)
     }
+#endif
 handOver:
     state.p = p;
     return at;
