@@ -1,0 +1,259 @@
+"""Rows of records on top of bfgen: the shape in which a compiler from a
+higher language keeps its numbers. A row is COUNT records of WIDTH cells
+each; field 0 of a record is its marker, 1 in every record of the row and
+0 in the record just before and just after it (the two ends). Code walks a
+row with strided scans such as [>>>>>>>>>] and with loops whose body works
+on one record and then steps to the next; after a walk the pointer stands
+on an end, whose place the generator knows.
+
+Record bodies are written against record 0: the generator pretends the
+pointer is there, so cells of the record are rec(0, field) and those of its
+neighbours rec(1, field) and rec(-1, field). A body may use only the cells
+of its own record and its neighbours, never the fixed cells of the program.
+"""
+
+from contextlib import contextmanager
+
+MARK = 0
+
+
+class Row:
+    def __init__(self, g, fields, count):
+        """fields: the names of the cells of a record, the marker first."""
+        self.g = g
+        self.field = {name: index for index, name in enumerate(fields)}
+        self.width = len(fields)
+        self.count = count
+        # The start end, then the records, then the far end.
+        self.base = g.next_free + self.width
+        g.next_free += self.width * (count + 2)
+        # Leaving the far end for any other cell walks back down first,
+        # so that no code crosses the row in one long move.
+        plain_at = g.at
+
+        def at(cell):
+            if self.in_far_end(g.pointer) and not self.in_far_end(cell):
+                plain_at(self.end())
+                self.scan_down()
+            plain_at(cell)
+
+        g.at = at
+
+    def in_far_end(self, cell):
+        return self.end() <= cell < self.end() + self.width
+
+    def rec(self, index, field):
+        if isinstance(field, str):
+            field = self.field[field]
+        return self.base + index * self.width + field
+
+    def start(self):
+        return self.rec(-1, MARK)
+
+    def end(self):
+        return self.rec(self.count, MARK)
+
+    def mark(self):
+        """Sets every marker; straight code, run once at the start."""
+        for index in range(self.count):
+            self.g.add(self.rec(index, MARK), 1)
+
+    def set_bits(self, field, value):
+        """Writes value into field, one bit a record, lowest in record 0,
+        as two's complement of COUNT bits; straight code."""
+        value %= 1 << self.count
+        for index in range(self.count):
+            if value >> index & 1:
+                self.g.add(self.rec(index, field), 1)
+
+    # Walks. Each starts on one end of the row and ends on the other.
+    def ends(self, upwards):
+        """The end a walk starts on, the end it stops on, its step."""
+        if upwards:
+            return self.start(), self.end(), ">" * self.width
+        return self.end(), self.start(), "<" * self.width
+
+    @contextmanager
+    def each(self, upwards):
+        """The body runs on every record in turn, from record 0 up from
+        the start end, or from the last record down from the far end."""
+        g = self.g
+        first, last, step = self.ends(upwards)
+        g.at(first)
+        g.emit(step)
+        g.pointer = self.rec(0, MARK)
+        g.emit("[")
+        yield
+        g.at(self.rec(0, MARK))
+        g.emit(step + "]")
+        g.pointer = last
+
+    def each_up(self):
+        return self.each(True)
+
+    def each_down(self):
+        return self.each(False)
+
+    def scan(self, upwards):
+        """From one end to the other without work."""
+        first, last, step = self.ends(upwards)
+        self.g.at(first)
+        self.g.emit(step + "[" + step + "]")
+        self.g.pointer = last
+
+    def scan_up(self):
+        self.scan(True)
+
+    def scan_down(self):
+        self.scan(False)
+
+    def home(self):
+        """To the start end from whichever end the pointer is on."""
+        if self.in_far_end(self.g.pointer):
+            self.g.at(self.start())
+
+    # Work on one record, for bodies. Fields hold small values; scratch
+    # fields hold 0 before and after.
+    def move(self, source, targets):
+        g = self.g
+        with g.loop(source):
+            g.add(source, -1)
+            for target, factor in targets.items():
+                g.add(target, factor)
+
+    def copy(self, source, target, scratch):
+        self.move(source, {target: 1, scratch: 1})
+        self.move(scratch, {source: 1})
+
+    def flip(self, bit, scratch):
+        """bit = 1 - bit for a 0-or-1 cell."""
+        g = self.g
+        g.add(scratch, 1)
+        self.move(bit, {scratch: -1})
+        self.move(scratch, {bit: 1})
+
+    def keep_bit(self, bit, carry_out, scratch, spare):
+        """bit holds 0 to 255: leaves its lowest bit in bit and adds the
+        rest, halved, to carry_out."""
+        g = self.g
+        self.move(bit, {spare: 1})
+        with g.loop(spare):
+            g.add(spare, -1)
+            g.add(scratch, 1)
+            # At most once: bit is 0 or 1 here.
+            with g.loop(bit):
+                g.add(bit, -1)
+                g.add(scratch, -1)
+                g.add(carry_out, 1)
+            with g.loop(scratch):
+                g.add(scratch, -1)
+                g.add(bit, 1)
+
+    # Whole-row steps.
+    def at_start(self, field):
+        """To a cell of the start end, walking there from the far end."""
+        self.home()
+        self.g.at(self.rec(-1, field))
+
+    def at_end(self, field):
+        if not self.in_far_end(self.g.pointer):
+            self.g.at(self.start())
+            self.scan_up()
+        self.g.at(self.rec(self.count, field))
+
+    def clear(self, *fields):
+        self.home()
+        with self.each_up():
+            for field in fields:
+                self.g.clear(self.rec(0, field))
+
+    def move_field(self, source, target):
+        self.home()
+        with self.each_up():
+            self.move(self.rec(0, source), {self.rec(0, target): 1})
+
+    def copy_field(self, source, target):
+        self.home()
+        with self.each_up():
+            self.copy(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
+
+
+class Binary(Row):
+    """A row that holds numbers of COUNT bits, one bit of each number a
+    record, the lowest in record 0; arithmetic is modulo 2**COUNT. Needs
+    the scratch fields carry, temp and spare."""
+
+    def carry_into(self, target):
+        """The body's tail: target += carry, then target keeps its lowest
+        bit and the rest goes on to the next record's carry."""
+        r = self.rec
+        self.move(r(0, "carry"), {r(0, target): 1})
+        self.keep_bit(r(0, target), r(1, "carry"), r(0, "temp"), r(0, "spare"))
+
+    def add(self, source, target, keep_carry=None):
+        """target += source; the carry out of the top goes into field
+        keep_carry of the far end, or is dropped."""
+        self.home()
+        with self.each_up():
+            self.copy(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
+            self.carry_into(target)
+        self.end_carry(keep_carry)
+
+    def subtract(self, source, target, result):
+        """result = target - source (result holds 0 before); the far end's
+        carry is left 1 when target >= source, 0 when it borrowed."""
+        r = self.rec
+        self.home()
+        self.g.add(r(0, "carry"), 1)
+        with self.each_up():
+            self.copy(r(0, target), r(0, result), r(0, "spare"))
+            self.g.add(r(0, result), 1)
+            self.copy(r(0, source), r(0, "temp"), r(0, "spare"))
+            self.move(r(0, "temp"), {r(0, result): -1})
+            self.carry_into(result)
+
+    def negate(self, field):
+        """field = -field: every bit flipped, then 1 added."""
+        r = self.rec
+        self.home()
+        self.g.add(r(0, "carry"), 1)
+        with self.each_up():
+            self.flip(r(0, field), r(0, "temp"))
+            self.carry_into(field)
+        self.end_carry(None)
+
+    def end_carry(self, keep):
+        g = self.g
+        carry = self.rec(self.count, "carry")
+        if keep is None:
+            g.clear(carry)
+        else:
+            self.move(carry, {self.rec(self.count, keep): 1})
+
+    def shift_down(self, *fields):
+        """Each field halved: bit k takes bit k+1, the lowest bit is
+        dropped and the top one takes that field of the far end."""
+        self.home()
+        with self.each_up():
+            for field in fields:
+                self.g.clear(self.rec(0, field))
+                self.move(self.rec(1, field), {self.rec(0, field): 1})
+
+    def shift_up(self, field):
+        """field doubled; the top bit goes into that field of the far end,
+        which the next shift_up clears."""
+        self.at_end(field)
+        self.g.clear(self.rec(self.count, field))
+        with self.each_down():
+            self.move(self.rec(0, field), {self.rec(1, field): 1})
+
+    def top_bit_to_start(self, field):
+        """Copies the top bit of field into the temp cell of the start end,
+        carrying it down the row."""
+        r = self.rec
+        top = self.count
+        self.at_end(MARK)
+        self.copy(r(top - 1, field), r(top, "temp"), r(top, "spare"))
+        with self.each_down():
+            self.move(r(1, "temp"), {r(0, "temp"): 1})
+        self.move(r(0, "temp"), {r(-1, "temp"): 1})
