@@ -34,8 +34,8 @@ static volatile sig_atomic_t terminalTaken = 0;
 static int notEchoedAhead = 0;
 static int echoedAhead = 0;
 
-// Every signal that ends or stops the process by default and may be
-// caught; SIGCONT needs nothing, as the stop comes back into the handler.
+// The signals by which the terminal, the shell or another process ends or
+// stops a job; SIGCONT needs nothing, as a stop comes back into the handler.
 static const int caughtSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1,
                                     SIGUSR2, SIGALRM, SIGTSTP, SIGTTIN, SIGTTOU};
 const size_t CAUGHT_SIGNAL_COUNT = sizeof caughtSignals / sizeof caughtSignals[0];
@@ -142,9 +142,9 @@ static int ReadByte(int* echoed)
 {
     unsigned char byte;
     ssize_t got;
-    do
+    do {
         got = read(consoleFd, &byte, 1);
-    while (got < 0 && errno == EINTR);
+    } while (got < 0 && errno == EINTR);
     if (got != 1)
         return -1;
     *echoed = 0;
@@ -162,9 +162,9 @@ static int ReadFollowingByte()
 {
     pollfd console = {consoleFd, POLLIN, 0};
     int ready;
-    do
+    do {
         ready = poll(&console, 1, SEQUENCE_WAIT_MS);
-    while (ready < 0 && errno == EINTR);
+    } while (ready < 0 && errno == EINTR);
     int echoed;
     return ready == 1 ? ReadByte(&echoed) : -1;
 }
