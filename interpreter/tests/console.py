@@ -91,7 +91,7 @@ def shell(path, ignored, out_write, commands, reports):
         ended = 0
         while not ended:
             if select.select([commands], [], [], 0.02)[0]:
-                job = pid if os.read(commands, 1) == FOREGROUND[0].encode() else os.getpgrp()
+                job = pid if os.read(commands, 2) == FOREGROUND.encode() else os.getpgrp()
                 os.tcsetpgrp(0, job)
             ended, status = os.waitpid(pid, os.WNOHANG)
         os.tcsetpgrp(0, os.getpgrp())
@@ -108,7 +108,7 @@ def shell(path, ignored, out_write, commands, reports):
 
 
 def move_to_background(terminal, commands, caskel, original, problems):
-    os.write(commands, BACKGROUND[0].encode())
+    os.write(commands, BACKGROUND.encode())
     wait_until(lambda: os.tcgetpgrp(terminal) != caskel, "the shell did not take the terminal")
     shells = termios.tcgetattr(terminal)
     shells[3] &= ~termios.ICANON  # as a line editor has it, apart from the job's
@@ -130,9 +130,9 @@ def run_on_terminal(source, steps, ahead, ignored):
     compared) or pauses (seconds, a float). BACKGROUND continues the stopped
     job with the terminal in the shell's hands and settings, which the job
     must leave alone until it stops at its read; FOREGROUND gives the job
-    the terminal and continues it. Returns
-    the Result (exit < 0: ended by that signal), the echo on the terminal
-    after the start, the input left behind and a list of problems."""
+    the terminal and continues it. Returns the Result (exit < 0: ended by
+    that signal), the echo on the terminal after the start, the input left
+    behind and a list of problems."""
     folder = tempfile.mkdtemp(prefix="caskel-console-")
     path = os.path.join(folder, "p.b")
     with open(path, "wb") as f:
@@ -170,7 +170,7 @@ def run_on_terminal(source, steps, ahead, ignored):
                     move_to_background(terminal, go_write, caskel, original, problems)
                     continue
                 if action == FOREGROUND:
-                    os.write(go_write, FOREGROUND[0].encode())
+                    os.write(go_write, FOREGROUND.encode())
                     wait_until(lambda: os.tcgetpgrp(terminal) == caskel, "no foreground")
                     os.kill(caskel, signal.SIGCONT)
                     continue
