@@ -253,7 +253,7 @@ class Shape:
         rng = self.rng
         terms = [(rng.randint(-2 * self.width - 2, 2 * self.width + 2),
                   rng.choice("+-") * rng.randint(1, 4)) for _ in range(rng.randint(1, 3))]
-        own = rng.choice("--+")
+        own = rng.choice(["-", "-", "+", "--"])
         place = rng.randint(0, len(terms))
         out, at = [], 0
         for index, (offset, change) in enumerate(terms):
@@ -286,6 +286,8 @@ class Shape:
             return rng.choice(["[<]", "[-<]", "[" + "<" * width + "]", "[<+<-]"])
         if r < 0.8:  # copies its input until the input ends
             return ",+[-.,+]"
+        if r < 0.9:  # counts down, works at the cells around and comes back
+            return "[-" + self.visit(depth, 2 * width) + "]"
         # a loop that counts down with anything inside
         return "[-" + self.chunk(depth + 1, rng.randint(1, 8)) + "]"
 
@@ -342,10 +344,15 @@ def make_program(rng):
         inner = shape.chunk(4, 6)
         text = "+" * rng.randint(1, 2) + ("[" + shape.row(True)) * deep + inner + "]" * deep + text
     elif r < 0.12:  # past the first tape end
-        text = shape.chunk(0, 5) + ">" * rng.randint(2040, 2060) + text
+        far = rng.choice([rng.randint(2040, 2060), rng.randint(4090, 4100)])
+        text = shape.chunk(0, 5) + ">" * far + text
     elif r < 0.16:  # a row that runs over the tape end, walked both ways
         text = ">" * rng.randint(2030, 2047) + shape.row() + shape.chunk(0, 8) + text
-    elif r < 0.2:  # a repeating loop that changes more cells than a few
+    elif r < 0.2:  # near cell 0, a repeating loop whose copy loop reaches further left
+        at = rng.randint(0, 3)
+        body = moves(at) + shape.changes() + shape.multiply() + moves(-at)
+        text = ">" * rng.randint(0, 8) + "+" * rng.randint(1, 5) + "[-" + body + "]" + text
+    elif r < 0.24:  # a repeating loop that changes more cells than a few
         width = rng.randint(6, 12)
         body = "".join(">" + rng.choice("+-") * rng.randint(1, 3) for _ in range(width))
         text = "+" * rng.randint(1, 30) + "[-" + body + "[-<+>]" + "<" * width + "]" + text

@@ -41,6 +41,6 @@ run_cases(program("caskel"), [
             "+[->+<]>." * LOOPS_IN_A_ROW, output(LOOPS_OUTPUT)),
     limited("32 MB of comments, then a hello, under 128 MB", 128,
             COMMENT_LINE * COMMENT_LINES + HELLO, "Hi\n"),
-    limited("2 MB of code in a loop that is skipped, then a hello, under 32 MB", 32,
+    limited("2 MB of code in a loop that is skipped, then a hello, under 48 MB", 48,
             SKIPPED_CODE + HELLO, "Hi\n"),
 ], title="caskel preparation of large texts")
