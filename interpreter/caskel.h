@@ -36,6 +36,7 @@ int GrowTape(size_t index);
 // Runs the loaded text; 0 when the memory ran out during the run.
 int RunText();
 
-// Reads console keys, echoed to the terminal, until a digit comes; returns
-// its value 0 to 9, or -1 when there is no console to read.
+// Reads console keys until a digit comes, echoing the printable ones to
+// the terminal (an extended key is read whole and is never a digit);
+// returns the digit's value 0 to 9, or -1 when there is no console to read.
 int ReadConsoleDigit();
