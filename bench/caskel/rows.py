@@ -32,12 +32,19 @@ class Row:
         plain_at = g.at
 
         def at(cell):
-            if self.in_far_end(g.pointer) and not self.in_far_end(cell):
+            if self.near_far_end(g.pointer) and not self.near_far_end(cell):
                 plain_at(self.end())
                 self.scan_down()
+            elif self.in_far_end(cell) and not self.near_far_end(g.pointer):
+                plain_at(self.start())
+                self.scan_up()
             plain_at(cell)
 
         g.at = at
+
+    def near_far_end(self, cell):
+        """In the far end or the last record."""
+        return self.rec(self.count - 1, 0) <= cell < self.end() + self.width
 
     def in_far_end(self, cell):
         return self.end() <= cell < self.end() + self.width
@@ -156,10 +163,26 @@ class Row:
         self.g.at(self.rec(-1, field))
 
     def at_end(self, field):
-        if not self.in_far_end(self.g.pointer):
-            self.g.at(self.start())
-            self.scan_up()
         self.g.at(self.rec(self.count, field))
+
+    @contextmanager
+    def if_far(self, field):
+        """Runs the body at most once, when field of the far end is not 0;
+        the body clears it and ends on the start end. The pointer then
+        stands on field of the start end when the body ran, of the far end
+        when it did not; the generator takes it for the start end. An
+        if_far straight after, on a field that holds 0 in the start end,
+        still tests the far end, so two of them make an if and else."""
+        g = self.g
+        if self.in_far_end(g.pointer):
+            g.at(self.rec(self.count, field))
+        else:
+            g.at(self.rec(-1, field))
+        g.pointer = self.rec(self.count, field)
+        g.emit("[")
+        yield
+        g.at(self.rec(-1, field))
+        g.emit("]")
 
     def clear(self, *fields):
         self.home()
@@ -254,6 +277,29 @@ class Binary(Row):
         top = self.count
         self.at_end(MARK)
         self.copy(r(top - 1, field), r(top, "temp"), r(top, "spare"))
+        self.temp_home()
+
+    def temp_home(self):
+        """Carries the far end's temp cell down to the start end's."""
+        r = self.rec
         with self.each_down():
             self.move(r(1, "temp"), {r(0, "temp"): 1})
         self.move(r(0, "temp"), {r(-1, "temp"): 1})
+
+    def count_ones(self, field):
+        """Leaves the number of 1 bits of field in the start end's temp."""
+        r = self.rec
+        self.home()
+        with self.each_up():
+            self.copy(r(0, field), r(1, "carry"), r(0, "spare"))
+            self.move(r(0, "carry"), {r(1, "carry"): 1})
+        self.move(r(self.count, "carry"), {r(self.count, "temp"): 1})
+        self.temp_home()
+
+    def add_constant(self, field, amount):
+        """field += amount, from the start end."""
+        self.home()
+        self.g.add(self.rec(0, "carry"), amount)
+        with self.each_up():
+            self.carry_into(field)
+        self.end_carry(None)
