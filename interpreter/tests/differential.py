@@ -348,10 +348,12 @@ def make_program(rng):
         text = shape.chunk(0, 5) + ">" * far + text
     elif r < 0.16:  # a row that runs over the tape end, walked both ways
         text = ">" * rng.randint(2030, 2047) + shape.row() + shape.chunk(0, 8) + text
-    elif r < 0.2:  # near cell 0, a repeating loop whose copy loop reaches further left
+    elif r < 0.2:  # near an end of the first tape, a repeating loop whose copy
+        # loop reaches further than the loop moves
         at = rng.randint(0, 3)
         body = moves(at) + shape.changes() + shape.multiply() + moves(-at)
-        text = ">" * rng.randint(0, 8) + "+" * rng.randint(1, 5) + "[-" + body + "]" + text
+        near = rng.choice([rng.randint(0, 8), rng.randint(2036, 2047)])
+        text = ">" * near + "+" * rng.randint(1, 5) + "[-" + body + "]" + text
     elif r < 0.24:  # a repeating loop that changes more cells than a few
         width = rng.randint(6, 12)
         body = "".join(">" + rng.choice("+-") * rng.randint(1, 3) for _ in range(width))
