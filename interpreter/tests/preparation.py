@@ -9,8 +9,10 @@ from caskelcase import shell_case
 # Writes "Hi" and a line feed.
 HELLO = "++++++++[>+++++++++<-]>." + "+" * 33 + ".[-]++++++++++."
 LOOPS_IN_A_ROW = 300000
-# Each `+[->+<]>.` moves its cell one to the right, one higher, and writes it.
+# Each `+[->+<]>.` moves its cell one to the right, one higher, and writes
+# it; `+[-[->+<]>+<]>.` does the same in a loop that gets machine code.
 LOOPS_OUTPUT = bytes((count + 1) % 256 for count in range(LOOPS_IN_A_ROW))
+TRANSLATED_LOOPS = 100000
 COMMENT_LINE = "and this line is a comment\n"
 COMMENT_LINES = 32 * 1024 * 1024 // len(COMMENT_LINE)
 # About two million commands of the usual kinds, in a loop that is skipped.
@@ -39,6 +41,10 @@ def limited(name, megabytes, source, stdout):
 run_cases(program("caskel"), [
     limited("300,000 loops in a row under 512 MB", 512,
             "+[->+<]>." * LOOPS_IN_A_ROW, output(LOOPS_OUTPUT)),
+    # Where the machine code runs out of memory, the ops carry on.
+    limited("100,000 loops in a row, each with machine code, under 48 MB", 48,
+            "+[-[->+<]>+<]>." * TRANSLATED_LOOPS,
+            output(LOOPS_OUTPUT[:TRANSLATED_LOOPS])),
     limited("32 MB of comments, then a hello, under 128 MB", 128,
             COMMENT_LINE * COMMENT_LINES + HELLO, "Hi\n"),
     limited("2 MB of code in a loop that is skipped, then a hello, under 48 MB", 48,
