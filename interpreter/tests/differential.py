@@ -398,27 +398,25 @@ def main():
         except TimeoutError:
             continue
         generated.append((number, text, stdin, args, expected))
+    print("%d of %d random programs finish in the model (seed %d)" % (
+        len(generated), count, seed))
     # One line of the report for each set of options and path.
     groups = {}
-    for path in PATHS:
-        for program_run in generated:
-            options = " ".join(program_run[3]) or "plain"
-            groups.setdefault("%s, %s" % (options, path[0]), []).append((path, program_run))
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
-        found = {name: pool.map(lambda run_: run_program(*run_), runs)
-                 for name, runs in groups.items()}
+        for path in PATHS:
+            for one in generated:
+                name = "%s, %s" % (" ".join(one[3]) or "plain", path[0])
+                groups.setdefault(name, []).append(pool.submit(run_program, path, one))
 
-        def outcomes():
-            for name in sorted(found):
-                failing = [problems for problems in found[name] if problems]
-                lines = [line for problems in failing[:3] for line in problems]
-                if len(failing) > 3:
-                    lines.append("  and %d more programs" % (len(failing) - 3))
-                yield "%s: %d programs" % (name, len(groups[name])), lines
+    def outcomes():
+        for name in sorted(groups):
+            failing = [future.result() for future in groups[name] if future.result()]
+            lines = [line for problems in failing[:3] for line in problems]
+            if len(failing) > 3:
+                lines.append("  and %d more programs" % (len(failing) - 3))
+            yield "%s: %d programs" % (name, len(groups[name])), lines
 
-        print("%d of %d random programs finish in the model (seed %d)" % (
-            len(generated), count, seed))
-        report(outcomes())
+    report(outcomes())
 
 
 if __name__ == "__main__":
