@@ -91,8 +91,12 @@ class Program:
     def copy(self, source, target):
         """target += source, source kept."""
         with self.temps(1) as t:
-            self.move(source, {target: 1, t: 1})
-            self.move(t, {source: 1})
+            self.copy_via(source, target, t)
+
+    def copy_via(self, source, target, scratch):
+        """target += source through a scratch cell that holds 0."""
+        self.move(source, {target: 1, scratch: 1})
+        self.move(scratch, {source: 1})
 
     def negate(self, cell):
         with self.temps(1) as t:

@@ -40,22 +40,22 @@ def divide():
     with g.loop(bits_left):
         g.add(bits_left, -1)
         row.at_end("mark")
-        row.move(r(BITS - 1, "w"), {r(BITS, "temp"): 1})
+        g.move(r(BITS - 1, "w"), {r(BITS, "temp"): 1})
         with row.each_down():
-            row.move(r(1, "temp"), {r(0, "temp"): 1})
-            row.move(r(0, "w"), {r(1, "w"): 1})
-            row.move(r(0, "r"), {r(1, "r"): 1})
-        row.move(r(0, "temp"), {r(0, "r"): 1})
+            g.move(r(1, "temp"), {r(0, "temp"): 1})
+            g.move(r(0, "w"), {r(1, "w"): 1})
+            g.move(r(0, "r"), {r(1, "r"): 1})
+        g.move(r(0, "temp"), {r(0, "r"): 1})
         row.subtract("d", "r", "t")
         # The far end's carry is 1 when d fits; its temp the opposite.
         g.add(r(BITS, "temp"), 1)
-        row.move(r(BITS, "carry"), {r(BITS, "spare"): 1})
-        row.move(r(BITS, "spare"), {r(BITS, "carry"): 1, r(BITS, "temp"): -1})
+        g.move(r(BITS, "carry"), {r(BITS, "spare"): 1})
+        g.move(r(BITS, "spare"), {r(BITS, "carry"): 1, r(BITS, "temp"): -1})
         with row.if_far("carry"):
             g.add(r(BITS, "carry"), -1)
             with row.each_down():
                 g.clear(r(0, "r"))
-                row.move(r(0, "t"), {r(0, "r"): 1})
+                g.move(r(0, "t"), {r(0, "r"): 1})
             g.add(r(0, "w"), 1)
         with row.if_far("temp"):
             g.add(r(BITS, "temp"), -1)
@@ -66,7 +66,7 @@ def divide():
 def at_least(field, bound):
     """flag = 1 when field >= bound; t is used and left 0."""
     row.subtract(bound, field, "t")
-    row.move(r(BITS, "carry"), {r(BITS, "temp"): 1})
+    g.move(r(BITS, "carry"), {r(BITS, "temp"): 1})
     row.temp_home()
     g.move(r(-1, "temp"), {flag: 1})
     row.clear("t")
@@ -77,13 +77,13 @@ def write_digits(upwards):
     """Writes the decimal digits on the used records, from record 0 up or
     from the top down."""
     with row.each(upwards):
-        row.copy(r(0, "used"), r(0, "temp"), r(0, "spare"))
+        g.copy_via(r(0, "used"), r(0, "temp"), r(0, "spare"))
         with g.loop(r(0, "temp")):
             g.add(r(0, "temp"), -1)
             g.add(r(0, "spare"), ord("9"))
-            row.move(r(0, "digit"), {r(0, "t"): 1, r(0, "carry"): 1})
-            row.move(r(0, "carry"), {r(0, "digit"): 1})
-            row.move(r(0, "t"), {r(0, "spare"): -1})
+            g.move(r(0, "digit"), {r(0, "t"): 1, r(0, "carry"): 1})
+            g.move(r(0, "carry"), {r(0, "digit"): 1})
+            g.move(r(0, "t"), {r(0, "spare"): -1})
             g.output(r(0, "spare"))
             g.clear(r(0, "spare"))
 
@@ -97,7 +97,7 @@ def count_up_decimal():
         g.add(r(0, "used"), 1)
         # spare stays 1 when the digit was 9.
         g.add(r(0, "spare"), 1)
-        row.copy(r(0, "digit"), r(0, "temp"), r(0, "t"))
+        g.copy_via(r(0, "digit"), r(0, "temp"), r(0, "t"))
         with g.loop(r(0, "temp")):
             g.clear(r(0, "temp"))
             g.add(r(0, "spare"), -1)
@@ -224,7 +224,7 @@ with g.if_flag(flag):
         g.add(r(0, "digit"), 9)
         g.add(r(0, "used"), 1)
         for place in range(4):
-            row.move(r(place, "r"), {r(0, "digit"): -(1 << place)})
+            g.move(r(place, "r"), {r(0, "digit"): -(1 << place)})
         row.clear("n")
         row.move_field("w", "n")
         row.count_ones("n")

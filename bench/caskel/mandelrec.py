@@ -58,7 +58,7 @@ def multiply(result):
         g.add(bits_left, FRACTION if phase == "halve" else BITS - FRACTION)
         with g.loop(bits_left):
             g.add(bits_left, -1)
-            row.copy(row.rec(0, "b"), bit, row.rec(0, "spare"))
+            g.copy_via(row.rec(0, "b"), bit, row.rec(0, "spare"))
             with g.if_flag(bit):
                 row.add("a", result, keep_carry=result if phase == "halve" else None)
                 row.home()

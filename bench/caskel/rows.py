@@ -27,12 +27,12 @@ class Row:
         # The start end, then the records, then the far end.
         self.base = g.next_free + self.width
         g.next_free += self.width * (count + 2)
-        # Leaving the far end for any other cell walks back down first,
+        # Leaving the far end for a cell below it walks back down first,
         # so that no code crosses the row in one long move.
         plain_at = g.at
 
         def at(cell):
-            if self.near_far_end(g.pointer) and not self.near_far_end(cell):
+            if self.near_far_end(g.pointer) and cell < self.rec(self.count - 1, 0):
                 plain_at(self.end())
                 self.scan_down()
             elif self.in_far_end(cell) and not self.near_far_end(g.pointer):
@@ -120,30 +120,19 @@ class Row:
             self.g.at(self.start())
 
     # Work on one record, for bodies. Fields hold small values; scratch
-    # fields hold 0 before and after.
-    def move(self, source, targets):
-        g = self.g
-        with g.loop(source):
-            g.add(source, -1)
-            for target, factor in targets.items():
-                g.add(target, factor)
-
-    def copy(self, source, target, scratch):
-        self.move(source, {target: 1, scratch: 1})
-        self.move(scratch, {source: 1})
-
+    # fields hold 0 before and after; moves and copies are bfgen's.
     def flip(self, bit, scratch):
         """bit = 1 - bit for a 0-or-1 cell."""
         g = self.g
         g.add(scratch, 1)
-        self.move(bit, {scratch: -1})
-        self.move(scratch, {bit: 1})
+        self.g.move(bit, {scratch: -1})
+        self.g.move(scratch, {bit: 1})
 
     def keep_bit(self, bit, carry_out, scratch, spare):
         """bit holds 0 to 255: leaves its lowest bit in bit and adds the
         rest, halved, to carry_out."""
         g = self.g
-        self.move(bit, {spare: 1})
+        self.g.move(bit, {spare: 1})
         with g.loop(spare):
             g.add(spare, -1)
             g.add(scratch, 1)
@@ -157,11 +146,6 @@ class Row:
                 g.add(bit, 1)
 
     # Whole-row steps.
-    def at_start(self, field):
-        """To a cell of the start end, walking there from the far end."""
-        self.home()
-        self.g.at(self.rec(-1, field))
-
     def at_end(self, field):
         self.g.at(self.rec(self.count, field))
 
@@ -193,12 +177,12 @@ class Row:
     def move_field(self, source, target):
         self.home()
         with self.each_up():
-            self.move(self.rec(0, source), {self.rec(0, target): 1})
+            self.g.move(self.rec(0, source), {self.rec(0, target): 1})
 
     def copy_field(self, source, target):
         self.home()
         with self.each_up():
-            self.copy(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
+            self.g.copy_via(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
 
 
 class Binary(Row):
@@ -210,7 +194,7 @@ class Binary(Row):
         """The body's tail: target += carry, then target keeps its lowest
         bit and the rest goes on to the next record's carry."""
         r = self.rec
-        self.move(r(0, "carry"), {r(0, target): 1})
+        self.g.move(r(0, "carry"), {r(0, target): 1})
         self.keep_bit(r(0, target), r(1, "carry"), r(0, "temp"), r(0, "spare"))
 
     def add(self, source, target, keep_carry=None):
@@ -218,7 +202,7 @@ class Binary(Row):
         keep_carry of the far end, or is dropped."""
         self.home()
         with self.each_up():
-            self.copy(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
+            self.g.copy_via(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
             self.carry_into(target)
         self.end_carry(keep_carry)
 
@@ -229,10 +213,10 @@ class Binary(Row):
         self.home()
         self.g.add(r(0, "carry"), 1)
         with self.each_up():
-            self.copy(r(0, target), r(0, result), r(0, "spare"))
+            self.g.copy_via(r(0, target), r(0, result), r(0, "spare"))
             self.g.add(r(0, result), 1)
-            self.copy(r(0, source), r(0, "temp"), r(0, "spare"))
-            self.move(r(0, "temp"), {r(0, result): -1})
+            self.g.copy_via(r(0, source), r(0, "temp"), r(0, "spare"))
+            self.g.move(r(0, "temp"), {r(0, result): -1})
             self.carry_into(result)
 
     def negate(self, field):
@@ -251,7 +235,7 @@ class Binary(Row):
         if keep is None:
             g.clear(carry)
         else:
-            self.move(carry, {self.rec(self.count, keep): 1})
+            self.g.move(carry, {self.rec(self.count, keep): 1})
 
     def shift_down(self, *fields):
         """Each field halved: bit k takes bit k+1, the lowest bit is
@@ -260,7 +244,7 @@ class Binary(Row):
         with self.each_up():
             for field in fields:
                 self.g.clear(self.rec(0, field))
-                self.move(self.rec(1, field), {self.rec(0, field): 1})
+                self.g.move(self.rec(1, field), {self.rec(0, field): 1})
 
     def shift_up(self, field):
         """field doubled; the top bit goes into that field of the far end,
@@ -268,7 +252,7 @@ class Binary(Row):
         self.at_end(field)
         self.g.clear(self.rec(self.count, field))
         with self.each_down():
-            self.move(self.rec(0, field), {self.rec(1, field): 1})
+            self.g.move(self.rec(0, field), {self.rec(1, field): 1})
 
     def top_bit_to_start(self, field):
         """Copies the top bit of field into the temp cell of the start end,
@@ -276,30 +260,22 @@ class Binary(Row):
         r = self.rec
         top = self.count
         self.at_end(MARK)
-        self.copy(r(top - 1, field), r(top, "temp"), r(top, "spare"))
+        self.g.copy_via(r(top - 1, field), r(top, "temp"), r(top, "spare"))
         self.temp_home()
 
     def temp_home(self):
         """Carries the far end's temp cell down to the start end's."""
         r = self.rec
         with self.each_down():
-            self.move(r(1, "temp"), {r(0, "temp"): 1})
-        self.move(r(0, "temp"), {r(-1, "temp"): 1})
+            self.g.move(r(1, "temp"), {r(0, "temp"): 1})
+        self.g.move(r(0, "temp"), {r(-1, "temp"): 1})
 
     def count_ones(self, field):
         """Leaves the number of 1 bits of field in the start end's temp."""
         r = self.rec
         self.home()
         with self.each_up():
-            self.copy(r(0, field), r(1, "carry"), r(0, "spare"))
-            self.move(r(0, "carry"), {r(1, "carry"): 1})
-        self.move(r(self.count, "carry"), {r(self.count, "temp"): 1})
+            self.g.copy_via(r(0, field), r(1, "carry"), r(0, "spare"))
+            self.g.move(r(0, "carry"), {r(1, "carry"): 1})
+        self.g.move(r(self.count, "carry"), {r(self.count, "temp"): 1})
         self.temp_home()
-
-    def add_constant(self, field, amount):
-        """field += amount, from the start end."""
-        self.home()
-        self.g.add(self.rec(0, "carry"), amount)
-        with self.each_up():
-            self.carry_into(field)
-        self.end_carry(None)

@@ -54,16 +54,8 @@ def scan(upwards):
     here("mark")
 
 
-def move(source, targets):
-    with g.loop(source):
-        g.add(source, -1)
-        for target, factor in targets.items():
-            g.add(target, factor)
-
-
-def copy(source, target, scratch):
-    move(source, {target: 1, scratch: 1})
-    move(scratch, {source: 1})
+move = g.move
+copy = g.copy_via
 
 
 def switch(subject, flag, cases, otherwise):

@@ -76,7 +76,7 @@ def load_text():
     for index, letter in enumerate(TEXT):
         code = ord(letter)
         g.add(tr(index, "t"), code // 10)
-        text.move(tr(index, "t"), {tr(index, "ch"): 10})
+        g.move(tr(index, "t"), {tr(index, "ch"): 10})
         g.add(tr(index, "ch"), code % 10)
         g.add(tr(index, "mark"), 1)
         g.add(tr(index, "one"), 1)
@@ -86,7 +86,7 @@ def reversed_words():
     """Writes each word backwards, a space between words."""
     with text.each_up():
         # letter = 1 but on a space
-        text.copy(tr(0, "ch"), tr(0, "t"), tr(0, "x"))
+        g.copy_via(tr(0, "ch"), tr(0, "t"), tr(0, "x"))
         g.add(tr(0, "t"), -ord(" "))
         with g.loop(tr(0, "t")):
             g.clear(tr(0, "t"))
@@ -108,7 +108,7 @@ def reversed_words():
     step(text)
     g.emit("[" + ">" * WIDTH + "]")
     g.pointer = tr(0, "letter")
-    text.copy(tr(0, "mark"), tr(0, "t"), tr(0, "x"))
+    g.copy_via(tr(0, "mark"), tr(0, "t"), tr(0, "x"))
     g.at(tr(0, "t"))
     g.emit("[-")
     g.output(tr(0, "ch"))
@@ -132,8 +132,8 @@ def sort_pass():
     record's character is greater than the next one's."""
     g.at(tr(0, "pair"))
     g.emit("[")
-    text.copy(tr(0, "ch"), tr(0, "x"), tr(0, "t"))
-    text.copy(tr(1, "ch"), tr(0, "y"), tr(0, "t"))
+    g.copy_via(tr(0, "ch"), tr(0, "x"), tr(0, "t"))
+    g.copy_via(tr(1, "ch"), tr(0, "y"), tr(0, "t"))
     g.add(tr(0, "y"), 1)
     # Both down until one is 0; the pointer stands on zero when y ran
     # out first (ch > next ch), else on x.
@@ -141,9 +141,9 @@ def sort_pass():
     g.emit("[->-[>]<<]<")
     g.pointer = tr(0, "one")
     g.emit("[")
-    text.move(tr(0, "ch"), {tr(0, "t"): 1})
-    text.move(tr(1, "ch"), {tr(0, "ch"): 1})
-    text.move(tr(0, "t"), {tr(1, "ch"): 1})
+    g.move(tr(0, "ch"), {tr(0, "t"): 1})
+    g.move(tr(1, "ch"), {tr(0, "ch"): 1})
+    g.move(tr(0, "t"), {tr(1, "ch"): 1})
     g.clear(tr(0, "x"))
     g.at(tr(0, "zero"))
     g.emit("]")
@@ -160,7 +160,7 @@ def sort_pass():
 
 def sort_text():
     with text.each_up():
-        text.copy(tr(1, "mark"), tr(0, "pair"), tr(0, "t"))
+        g.copy_via(tr(1, "mark"), tr(0, "pair"), tr(0, "t"))
     text.scan_down()
     inner = 50
     outer = (len(TEXT) + inner - 2) // inner
@@ -180,12 +180,12 @@ def bars():
         g.add(tr(0, "count"), 1)
         # x = 1 when the next record holds another character or is the end.
         g.add(tr(0, "x"), 1)
-        text.copy(tr(1, "mark"), tr(0, "t"), tr(0, "y"))
+        g.copy_via(tr(1, "mark"), tr(0, "t"), tr(0, "y"))
         with g.loop(tr(0, "t")):
             g.clear(tr(0, "t"))
-            text.copy(tr(1, "ch"), tr(0, "y"), tr(0, "pad"))
-            text.copy(tr(0, "ch"), tr(0, "pad"), tr(0, "t"))
-            text.move(tr(0, "pad"), {tr(0, "y"): -1})
+            g.copy_via(tr(1, "ch"), tr(0, "y"), tr(0, "pad"))
+            g.copy_via(tr(0, "ch"), tr(0, "pad"), tr(0, "t"))
+            g.move(tr(0, "pad"), {tr(0, "y"): -1})
             g.add(tr(0, "x"), -1)
             with g.loop(tr(0, "y")):
                 g.clear(tr(0, "y"))
@@ -202,7 +202,7 @@ def bars():
             g.set(tr(0, "t"), 10)
             g.output(tr(0, "t"))
             g.clear(tr(0, "t"))
-        text.move(tr(0, "count"), {tr(1, "count"): 1})
+        g.move(tr(0, "count"), {tr(1, "count"): 1})
     g.clear(tr(text.count, "count"))
 
 
@@ -210,7 +210,7 @@ def count_up(cell, spare, flag, carry):
     """The body's decimal step: cell holds 9 minus a digit; when the digit
     was 9 it turns 0 and carry is raised."""
     g.add(flag, 1)
-    text.copy(cell, spare, carry)
+    g.copy_via(cell, spare, carry)
     with g.loop(spare):
         g.clear(spare)
         g.add(flag, -1)
@@ -226,19 +226,19 @@ def mark_multiples():
     the countdown to the next multiple and the period goes up to the far
     end, and a walk on away comes back."""
     g.add(sr(0, "t"), 1)
-    text.copy(sr(0, "composite"), sr(0, "u"), sr(0, "countdown"))
-    text.move(sr(0, "u"), {sr(0, "t"): -1})
+    g.copy_via(sr(0, "composite"), sr(0, "u"), sr(0, "countdown"))
+    g.move(sr(0, "u"), {sr(0, "t"): -1})
     with g.loop(sr(0, "t")):
         g.add(sr(0, "t"), -1)
         g.clear(sr(0, "away"))
-        text.copy(sr(0, "index"), sr(0, "period"), sr(0, "u"))
-        text.copy(sr(0, "index"), sr(0, "countdown"), sr(0, "u"))
+        g.copy_via(sr(0, "index"), sr(0, "period"), sr(0, "u"))
+        g.copy_via(sr(0, "index"), sr(0, "countdown"), sr(0, "u"))
         g.add(sr(0, "countdown"), 1)
         g.at(sr(0, "mark"))
         g.emit("[")
         g.add(sr(0, "countdown"), -1)
         g.add(sr(0, "t"), 1)
-        text.copy(sr(0, "countdown"), sr(0, "u"), sr(0, "started"))
+        g.copy_via(sr(0, "countdown"), sr(0, "u"), sr(0, "started"))
         with g.loop(sr(0, "u")):
             g.clear(sr(0, "u"))
             g.add(sr(0, "t"), -1)
@@ -246,9 +246,9 @@ def mark_multiples():
             g.add(sr(0, "t"), -1)
             g.clear(sr(0, "composite"))
             g.add(sr(0, "composite"), 1)
-            text.copy(sr(0, "period"), sr(0, "countdown"), sr(0, "u"))
-        text.move(sr(0, "countdown"), {sr(1, "countdown"): 1})
-        text.move(sr(0, "period"), {sr(1, "period"): 1})
+            g.copy_via(sr(0, "period"), sr(0, "countdown"), sr(0, "u"))
+        g.move(sr(0, "countdown"), {sr(1, "countdown"): 1})
+        g.move(sr(0, "period"), {sr(1, "period"): 1})
         g.at(sr(0, "mark"))
         step(sieve)
         g.emit("]")
@@ -270,8 +270,8 @@ def write_number():
         # started, or the digit is not 0 (the cell not 9), or the last one
         if place != "e0":
             g.add(sr(0, "t"), 9)
-            text.copy(sr(0, place), sr(0, "u"), sr(0, "countdown"))
-            text.move(sr(0, "u"), {sr(0, "t"): -1})
+            g.copy_via(sr(0, place), sr(0, "u"), sr(0, "countdown"))
+            g.move(sr(0, "u"), {sr(0, "t"): -1})
             with g.loop(sr(0, "t")):
                 g.clear(sr(0, "t"))
                 g.clear(sr(0, "started"))
@@ -279,12 +279,12 @@ def write_number():
         else:
             g.clear(sr(0, "started"))
             g.add(sr(0, "started"), 1)
-        text.copy(sr(0, "started"), sr(0, "t"), sr(0, "u"))
+        g.copy_via(sr(0, "started"), sr(0, "t"), sr(0, "u"))
         with g.loop(sr(0, "t")):
             g.add(sr(0, "t"), -1)
             g.add(sr(0, "u"), ord("9"))
-            text.copy(sr(0, place), sr(0, "period"), sr(0, "countdown"))
-            text.move(sr(0, "period"), {sr(0, "u"): -1})
+            g.copy_via(sr(0, place), sr(0, "period"), sr(0, "countdown"))
+            g.move(sr(0, "period"), {sr(0, "u"): -1})
             g.output(sr(0, "u"))
             g.clear(sr(0, "u"))
     g.clear(sr(0, "started"))
@@ -318,15 +318,15 @@ def sieve_primes():
         g.add(sr(0, place), 9)
     g.add(sr(0, "column"), PRIMES_A_LINE)
     with sieve.each_up():
-        text.copy(sr(0, "composite"), sr(0, "u"), sr(0, "t"))
+        g.copy_via(sr(0, "composite"), sr(0, "u"), sr(0, "t"))
         g.add(sr(0, "t"), 1)
-        text.move(sr(0, "u"), {sr(0, "t"): -1})
+        g.move(sr(0, "u"), {sr(0, "t"): -1})
         with g.loop(sr(0, "t")):
             g.add(sr(0, "t"), -1)
             write_number()
             g.add(sr(0, "column"), -1)
             g.add(sr(0, "t"), 1)
-            text.copy(sr(0, "column"), sr(0, "u"), sr(0, "started"))
+            g.copy_via(sr(0, "column"), sr(0, "u"), sr(0, "started"))
             with g.loop(sr(0, "u")):
                 g.clear(sr(0, "u"))
                 g.add(sr(0, "t"), -1)
@@ -343,10 +343,10 @@ def sieve_primes():
             with g.loop(sr(0, "started")):
                 g.add(sr(0, "started"), -1)
                 count_up(sr(0, upper), sr(0, "u"), sr(0, "t"), sr(0, "countdown"))
-            text.move(sr(0, "countdown"), {sr(0, "started"): 1})
+            g.move(sr(0, "countdown"), {sr(0, "started"): 1})
         g.clear(sr(0, "started"))
         for place in ("e0", "e1", "e2", "e3", "column"):
-            text.move(sr(0, place), {sr(1, place): 1})
+            g.move(sr(0, place), {sr(1, place): 1})
     write_line_end(sr(SIEVE, "t"))
 
 
