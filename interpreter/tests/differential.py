@@ -213,8 +213,9 @@ class Shape:
     """What a program's loops work on: rows of records of `width` cells,
     each led by a marker cell; a zero marker ends a row."""
 
-    def __init__(self, rng, extra):
-        self.rng, self.extra = rng, extra
+    def __init__(self, rng, mode):
+        self.rng, self.extra = rng, DIALECT[mode]
+        self.blocks = mode == 1  # extended mode's `/` ... `:`
         self.width = rng.choice([1, 2, 3, 3, 4, 5, 6, 9, 9])
 
     def stride(self):
@@ -279,7 +280,10 @@ class Shape:
             return "[" + rng.choice(["", "-"]) + body + step + "]"
         if r < 0.55:  # runs at most once: the body walks, then clears a cell
             body = self.chunk(depth + 1, rng.randint(1, 6))
-            return "[" + body + rng.choice(["[-]", "[-]", "[+]"]) + "]"
+            clear = rng.choice(["[-]", "[-]", "[+]"])
+            if self.blocks and rng.random() < 0.3:  # unless a block skips that
+                clear = "/" + clear + ":"
+            return "[" + body + clear + "]"
         if r < 0.7:
             return self.multiply()
         if r < 0.75:  # a walk left that may reach cell 0
@@ -333,7 +337,7 @@ class Shape:
 def make_program(rng):
     """A random program, now and then with a feature that stresses a limit."""
     options, mode, reverse = rng.choice(OPTIONS)
-    shape = Shape(rng, DIALECT[mode])
+    shape = Shape(rng, mode)
     # Most programs start a few cells in, so that they do not all fail at
     # their first step left; some start close to the end of the first tape.
     start = rng.choice([0, 4, 9, 16, 30, 30, 60, 60, rng.randint(2000, 2047)])
