@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Times caskel on three heavy programs against Debian's beef interpreter
-# and against the same program translated by strov and compiled with cc -O2,
-# and checks that all three write the same output.
+# Times caskel on heavy programs against the same program translated by
+# strov and compiled with cc -O2 (the ratio caskel / compiled is taken in
+# the same run), beside caskel without machine code (the test build's
+# --instructions; "n/a" where that build is missing) and, on the first
+# three programs, Debian's beef interpreter; checks that all of them write
+# the same output.
 #     bash bench/caskel/run.sh [build folder, default build]
 # beef is a benchmark tool only; the script installs it when it is missing.
 # beef is run once a program (it takes minutes), the others best of three.
@@ -11,6 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "${1:-$here/../../build}")"
 caskel="$build/bin/caskel"
+caskel_test="$build/tests/caskel_test"
 strov="$build/bin/strov"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -24,23 +28,63 @@ fi
 
 . "$here/../timing.sh"
 
+# feed INPUT COMMAND...: COMMAND with INPUT as its standard input, opened
+# anew for every run.
+feed() {
+  local input="$1"
+  shift
+  "$@" < "$input"
+}
+
+# The present three, then programs in the shapes compilers give: numbers
+# and arrays as rows of records walked by strided scans.
 python3 "$here/mandel.py" > "$work/mandel.b"
 python3 "$here/hanoi.py" > "$work/hanoi.b"
 cp "$here/loops.b" "$work/loops.b"
+python3 "$here/mandelrec.py" > "$work/mandelrec.b"
+python3 "$here/factor.py" > "$work/factor.b"
+python3 "$here/sortsieve.py" > "$work/sortsieve.b"
+python3 "$here/selfint.py" > "$work/selfint.b"
+for name in mandel hanoi loops mandelrec sortsieve; do
+  : > "$work/$name.in"
+done
+echo 2147483647 > "$work/factor.in"
+# The self-interpreter runs the Towers of Hanoi for 7 disks.
+python3 "$here/hanoi.py" 7 7 > "$work/guest.b"
+{ cat "$work/guest.b"; printf '!'; } > "$work/selfint.in"
 
-for name in mandel hanoi loops; do
+printf '%-10s %9s %9s %8s %12s %9s\n' program caskel compiled ratio "no mach.code" beef
+for name in mandel hanoi loops mandelrec factor sortsieve selfint; do
   source="$work/$name.b"
+  input="$work/$name.in"
   "$strov" "$source" > "$work/$name.c"
   cc -O2 -w -o "$work/$name" "$work/$name.c"
 
-  caskel_time=$(best_seconds 3 "$work/out" "$caskel" "$source")
+  caskel_time=$(best_seconds 3 "$work/out" feed "$input" "$caskel" "$source")
   cp "$work/out" "$work/caskel.out"
-  compiled_time=$(best_seconds 3 "$work/out" "$work/$name")
+  compiled_time=$(best_seconds 3 "$work/out" feed "$input" "$work/$name")
   cmp -s "$work/out" "$work/caskel.out" || { echo "$name: compiled output differs"; exit 1; }
-  beef_time=$(best_seconds 1 "$work/out" beef "$source")
-  cmp -s "$work/out" "$work/caskel.out" || { echo "$name: beef output differs"; exit 1; }
+  instructions_time=n/a
+  if [ -x "$caskel_test" ]; then
+    instructions_time=$(best_seconds 3 "$work/out" feed "$input" "$caskel_test" --instructions "$source")
+    cmp -s "$work/out" "$work/caskel.out" || { echo "$name: output without machine code differs"; exit 1; }
+  fi
+  beef_time=-
+  case "$name" in
+    mandel | hanoi | loops)
+      beef_time=$(best_seconds 1 "$work/out" feed "$input" beef "$source")
+      cmp -s "$work/out" "$work/caskel.out" || { echo "$name: beef output differs"; exit 1; }
+      ;;
+  esac
+  case "$name" in
+    factor)
+      [ "$(cat "$work/caskel.out")" = "2147483647: 2147483647" ] || { echo "factor: wrong factors"; exit 1; } ;;
+    selfint)
+      "$caskel" "$work/guest.b" | cmp -s - "$work/caskel.out" || { echo "selfint: differs from its guest"; exit 1; } ;;
+  esac
 
-  awk -v n="$name" -v c="$caskel_time" -v k="$compiled_time" -v b="$beef_time" 'BEGIN {
-    printf "%-7s caskel %7.3f s   beef %8.3f s (%6.1f times caskel)   compiled %6.3f s (caskel %4.1f times it)\n",
-           n, c, b, b / c, k, c / k }'
+  awk -v n="$name" -v c="$caskel_time" -v k="$compiled_time" -v i="$instructions_time" -v b="$beef_time" 'BEGIN {
+    printf "%-10s %7.3f s %7.3f s %8.2f %10s %s %7s %s\n", n, c, k, c / k,
+           i == "n/a" ? i : sprintf("%.3f", i), i == "n/a" ? " " : "s",
+           b == "-" ? b : sprintf("%.2f", b), b == "-" ? " " : "s" }'
 done
