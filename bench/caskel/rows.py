@@ -73,27 +73,47 @@ class Row:
             if value >> index & 1:
                 self.g.add(self.rec(index, field), 1)
 
-    # Walks. Each starts on one end of the row and ends on the other.
+    # Walks. The generator takes each record reached for record 0.
+    def step(self, upwards=True):
+        self.g.emit((">" if upwards else "<") * self.width)
+
+    def seek(self, cell, upwards=True):
+        """From the pointer's record on, a record at a time, while cell
+        (as record 0 sees it) is not 0."""
+        self.g.at(cell)
+        self.g.emit("[")
+        self.step(upwards)
+        self.g.emit("]")
+
+    @contextmanager
+    def walk(self, cell, upwards=True):
+        """While cell is not 0: the body on the record, then a record on."""
+        g = self.g
+        g.at(cell)
+        g.emit("[")
+        yield
+        g.at(cell)
+        self.step(upwards)
+        g.emit("]")
+
+    # Walks from one end of the row to the other.
     def ends(self, upwards):
-        """The end a walk starts on, the end it stops on, its step."""
+        """The end a walk starts on and the end it stops on."""
         if upwards:
-            return self.start(), self.end(), ">" * self.width
-        return self.end(), self.start(), "<" * self.width
+            return self.start(), self.end()
+        return self.end(), self.start()
 
     @contextmanager
     def each(self, upwards):
         """The body runs on every record in turn, from record 0 up from
         the start end, or from the last record down from the far end."""
-        g = self.g
-        first, last, step = self.ends(upwards)
-        g.at(first)
-        g.emit(step)
-        g.pointer = self.rec(0, MARK)
-        g.emit("[")
-        yield
-        g.at(self.rec(0, MARK))
-        g.emit(step + "]")
-        g.pointer = last
+        first, last = self.ends(upwards)
+        self.g.at(first)
+        self.step(upwards)
+        self.g.pointer = self.rec(0, MARK)
+        with self.walk(self.rec(0, MARK), upwards):
+            yield
+        self.g.pointer = last
 
     def each_up(self):
         return self.each(True)
@@ -103,9 +123,11 @@ class Row:
 
     def scan(self, upwards):
         """From one end to the other without work."""
-        first, last, step = self.ends(upwards)
+        first, last = self.ends(upwards)
         self.g.at(first)
-        self.g.emit(step + "[" + step + "]")
+        self.step(upwards)
+        self.g.pointer = self.rec(0, MARK)
+        self.seek(self.rec(0, MARK), upwards)
         self.g.pointer = last
 
     def scan_up(self):

@@ -64,11 +64,6 @@ sieve = Row(g, ["mark", "composite", "low", "index", "away", "countdown", "perio
                 "e0", "e1", "e2", "e3", "column", "t", "u", "started"], SIEVE)
 tr = text.rec
 sr = sieve.rec
-WIDTH = text.width
-
-
-def step(row, upwards=True):
-    g.emit((">" if upwards else "<") * row.width)
 
 
 def load_text():
@@ -95,28 +90,19 @@ def reversed_words():
     # Word by word: out to its end, back writing, out again, then over
     # the space, a step taken only where there is one, so that the loop
     # ends on the far end.
-    g.at(tr(0, "mark"))
-    g.emit("[")
-    g.at(tr(0, "letter"))
-    g.emit("[" + ">" * WIDTH + "]")
-    step(text, False)
-    g.emit("[")
-    g.output(tr(0, "ch"))
-    g.at(tr(0, "letter"))
-    step(text, False)
-    g.emit("]")
-    step(text)
-    g.emit("[" + ">" * WIDTH + "]")
-    g.pointer = tr(0, "letter")
-    g.copy_via(tr(0, "mark"), tr(0, "t"), tr(0, "x"))
-    g.at(tr(0, "t"))
-    g.emit("[-")
-    g.output(tr(0, "ch"))
-    g.at(tr(0, "t"))
-    step(text)
-    g.emit("]")
-    g.at(tr(0, "mark"))
-    g.emit("]")
+    with g.loop(tr(0, "mark")):
+        text.seek(tr(0, "letter"))
+        text.step(False)
+        with text.walk(tr(0, "letter"), False):
+            g.output(tr(0, "ch"))
+        text.step()
+        text.seek(tr(0, "letter"))
+        g.copy_via(tr(0, "mark"), tr(0, "t"), tr(0, "x"))
+        with g.loop(tr(0, "t")):
+            g.add(tr(0, "t"), -1)
+            g.output(tr(0, "ch"))
+            g.at(tr(0, "t"))
+            text.step()
     g.pointer = text.end()
     write_line_end(tr(text.count, "t"))
 
@@ -130,8 +116,15 @@ def write_line_end(cell):
 def sort_pass():
     """One walk over the records that have a next one; swaps where the
     record's character is greater than the next one's."""
-    g.at(tr(0, "pair"))
-    g.emit("[")
+    with text.walk(tr(0, "pair")):
+        compare_and_swap()
+    # On the last record, whose pair is 0.
+    g.pointer = tr(text.count - 1, "pair")
+    text.seek(tr(text.count - 1, "mark"), False)
+    g.pointer = text.start()
+
+
+def compare_and_swap():
     g.copy_via(tr(0, "ch"), tr(0, "x"), tr(0, "t"))
     g.copy_via(tr(1, "ch"), tr(0, "y"), tr(0, "t"))
     g.add(tr(0, "y"), 1)
@@ -148,14 +141,6 @@ def sort_pass():
     g.at(tr(0, "zero"))
     g.emit("]")
     g.clear(tr(0, "y"))
-    g.at(tr(0, "pair"))
-    step(text)
-    g.emit("]")
-    # On the last record, whose pair is 0.
-    g.pointer = tr(text.count - 1, "pair")
-    g.at(tr(text.count - 1, "mark"))
-    g.emit("[" + "<" * WIDTH + "]")
-    g.pointer = text.start()
 
 
 def sort_text():
@@ -234,34 +219,33 @@ def mark_multiples():
         g.copy_via(sr(0, "index"), sr(0, "period"), sr(0, "u"))
         g.copy_via(sr(0, "index"), sr(0, "countdown"), sr(0, "u"))
         g.add(sr(0, "countdown"), 1)
-        g.at(sr(0, "mark"))
-        g.emit("[")
-        g.add(sr(0, "countdown"), -1)
-        g.add(sr(0, "t"), 1)
-        g.copy_via(sr(0, "countdown"), sr(0, "u"), sr(0, "started"))
-        with g.loop(sr(0, "u")):
-            g.clear(sr(0, "u"))
-            g.add(sr(0, "t"), -1)
-        with g.loop(sr(0, "t")):
-            g.add(sr(0, "t"), -1)
-            g.clear(sr(0, "composite"))
-            g.add(sr(0, "composite"), 1)
-            g.copy_via(sr(0, "period"), sr(0, "countdown"), sr(0, "u"))
-        g.move(sr(0, "countdown"), {sr(1, "countdown"): 1})
-        g.move(sr(0, "period"), {sr(1, "period"): 1})
-        g.at(sr(0, "mark"))
-        step(sieve)
-        g.emit("]")
+        with sieve.walk(sr(0, "mark")):
+            count_down()
         # On the far end, whatever record the walk began on.
         g.clear(sr(0, "countdown"))
         g.clear(sr(0, "period"))
-        g.at(sr(0, "away"))
-        step(sieve, False)
-        g.emit("[")
-        step(sieve, False)
-        g.emit("]")
+        sieve.step(False)
+        sieve.seek(sr(0, "away"), False)
         g.add(sr(0, "away"), 1)
         g.at(sr(0, "t"))
+
+
+def count_down():
+    """The body of the marking walk: the packet a record on; the record
+    is a multiple when its countdown ends."""
+    g.add(sr(0, "countdown"), -1)
+    g.add(sr(0, "t"), 1)
+    g.copy_via(sr(0, "countdown"), sr(0, "u"), sr(0, "started"))
+    with g.loop(sr(0, "u")):
+        g.clear(sr(0, "u"))
+        g.add(sr(0, "t"), -1)
+    with g.loop(sr(0, "t")):
+        g.add(sr(0, "t"), -1)
+        g.clear(sr(0, "composite"))
+        g.add(sr(0, "composite"), 1)
+        g.copy_via(sr(0, "period"), sr(0, "countdown"), sr(0, "u"))
+    g.move(sr(0, "countdown"), {sr(1, "countdown"): 1})
+    g.move(sr(0, "period"), {sr(1, "period"): 1})
 
 
 def write_number():
@@ -304,14 +288,10 @@ def sieve_primes():
         g.add(sr(index, "index"), index)
     g.at(sr(2, "low"))
     g.pointer = sr(0, "low")
-    g.emit("[")
-    mark_multiples()
-    g.at(sr(0, "low"))
-    step(sieve)
-    g.emit("]")
+    with sieve.walk(sr(0, "low")):
+        mark_multiples()
     g.pointer = sr(low + 1, "low")
-    g.at(sr(low + 1, "mark"))
-    g.emit("[" + "<" * sieve.width + "]")
+    sieve.seek(sr(low + 1, "mark"), False)
     g.pointer = sieve.start()
     # The primes, PRIMES_A_LINE a line.
     for place in ("e0", "e1", "e2", "e3"):
