@@ -147,14 +147,14 @@ class Row:
         """bit = 1 - bit for a 0-or-1 cell."""
         g = self.g
         g.add(scratch, 1)
-        self.g.move(bit, {scratch: -1})
-        self.g.move(scratch, {bit: 1})
+        g.move(bit, {scratch: -1})
+        g.move(scratch, {bit: 1})
 
     def keep_bit(self, bit, carry_out, scratch, spare):
         """bit holds 0 to 255: leaves its lowest bit in bit and adds the
         rest, halved, to carry_out."""
         g = self.g
-        self.g.move(bit, {spare: 1})
+        g.move(bit, {spare: 1})
         with g.loop(spare):
             g.add(spare, -1)
             g.add(scratch, 1)
@@ -201,16 +201,16 @@ class Row:
         with self.each_up():
             self.g.move(self.rec(0, source), {self.rec(0, target): 1})
 
-    def copy_field(self, source, target):
-        self.home()
-        with self.each_up():
-            self.g.copy_via(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
-
 
 class Binary(Row):
     """A row that holds numbers of COUNT bits, one bit of each number a
     record, the lowest in record 0; arithmetic is modulo 2**COUNT. Needs
     the scratch fields carry, temp and spare."""
+
+    def copy_field(self, source, target):
+        self.home()
+        with self.each_up():
+            self.g.copy_via(self.rec(0, source), self.rec(0, target), self.rec(0, "spare"))
 
     def carry_into(self, target):
         """The body's tail: target += carry, then target keeps its lowest
