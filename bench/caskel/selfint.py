@@ -10,7 +10,9 @@ marker of a record is 1 everywhere but on the command being run, on the
 end record and on the program's current cell, so that the interpreter finds
 its way between them with strided scans: from the command up to the end
 record, from there up to the current cell, and back down. A jump moves the
-command mark record by record, carrying the nesting depth along.
+command mark record by record, carrying the nesting depth along. A
+program of n commands takes WIDTH * (n + 2) cells before its own tape, so
+the compiled form's 65536 cells hold programs of some 7000 commands.
 
     python3 selfint.py > selfint.b
 """
