@@ -13,9 +13,10 @@ nesting past the loop limit and brackets without their partner.
 The model matches no brackets ahead: it keeps the loop stack, scans
 forward over skipped loops and grows the tape cell by cell, so that any
 shortcut of caskel that changes an observable result shows up as a
-difference. Programs that the model cannot finish within its step budget
-are left out. `~` of extended mode (random) and `;` of Type III (a key
-from the terminal) are never generated."""
+difference. Programs that the model cannot finish within its step budget,
+or whose break prompts would dump too many cells, are left out. `~` of
+extended mode (random) and `;` of Type III (a key from the terminal) are
+never generated."""
 
 import concurrent.futures
 import os
@@ -26,6 +27,7 @@ from casetest import Case, check, program, report, run
 from caskelcase import test_build
 
 STEP_BUDGET = 60000
+DUMP_BUDGET = 100000  # cells
 TAPE_STEP = 2048
 LOOP_LIMIT = 32
 
@@ -47,6 +49,7 @@ class Model:
         self.p = self.highest = 0
         self.storage = 0
         self.read = 0
+        self.dumped = 0
 
     def getchar(self):
         if self.read < len(self.stdin):
@@ -59,6 +62,9 @@ class Model:
         raise Stop
 
     def dump(self):
+        self.dumped += self.highest + 1
+        if self.dumped > DUMP_BUDGET:
+            raise TimeoutError
         for i in range(self.highest + 1):
             if i % 4 == 0:
                 self.out += b"\n"
