@@ -15,6 +15,12 @@
 // runs a copy of its body without the checks of its segments. Where the
 // range is not on the tape, the loop runs its checked body instead, which
 // hands over exactly where RunOps would.
+//
+// Cells stay in memory, every change written at once, but a cell once read
+// is kept in a register as well, named by its offset from the cell index:
+// the next reads of it cost nothing and a pass does not wait on its own
+// writes. Where jumps meet, a register holds a cell only if it does so on
+// every way there; a jump back loads what its target counts on.
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -34,10 +40,10 @@ namespace {
 
 // The registers while the code runs: rbx points at the cell of the cell
 // index, r12 at cell 0, r13 just behind the tape's last cell; r14 holds the
-// highest cell and r15 the state. Calls keep all five; the other registers
-// are scratch.
-enum Register { RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSI = 6, RDI = 7, R12 = 12, R13 = 13,
-                R14 = 14, R15 = 15 };
+// highest cell and r15 the state. Calls keep all five. eax and ecx are
+// scratch; the seven value registers hold cells (calls change them all).
+enum Register { RAX = 0, RCX = 1, RDX = 2, RBX = 3, RSI = 6, RDI = 7, R8 = 8, R9 = 9, R10 = 10,
+                R11 = 11, R12 = 12, R13 = 13, R14 = 14, R15 = 15 };
 const int CURSOR = RBX;
 const int CELLS = R12;
 const int END = R13;
@@ -45,9 +51,45 @@ const int HIGHEST = R14;
 const int STATE = R15;
 
 enum Condition : unsigned char { BELOW = 0x2, ABOVE_OR_EQUAL = 0x3, EQUAL = 0x4, NOT_EQUAL = 0x5,
-                                 SIGN = 0x8 };
+                                 ABOVE = 0x7, SIGN = 0x8 };
 
 const size_t UNBOUND = SIZE_MAX;
+
+int FitsDistance(int64_t value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+const int VALUE_REGISTERS = 7;
+const int valueRegister[VALUE_REGISTERS] = {RDX, RSI, RDI, R8, R9, R10, R11};
+const int32_t NO_CELL = INT32_MIN;
+
+// The offset of the cell that each value register holds, or NO_CELL.
+struct Held {
+    int32_t cell[VALUE_REGISTERS];
+};
+
+void ForgetAll(Held& held)
+{
+    for (int32_t& cell : held.cell)
+        cell = NO_CELL;
+}
+
+// Keeps in `into` only what `other` holds as well.
+void KeepShared(Held& into, const Held& other)
+{
+    for (int i = 0; i < VALUE_REGISTERS; i++)
+        if (into.cell[i] != other.cell[i])
+            into.cell[i] = NO_CELL;
+}
+
+// Where code is placed once bound, and what the value registers hold there:
+// before it is bound, what every jump to it so far holds.
+struct Label {
+    size_t at;
+    Held held;
+    int jumpedTo;
+};
 
 // A jump whose 32-bit distance at `at` is filled in once `label` is bound.
 struct Patch {
@@ -73,7 +115,7 @@ struct Emitter {
     unsigned char* bytes = nullptr;
     size_t used = 0;
     size_t capacity = 0;
-    size_t* labels = nullptr;  // the place of each label, or UNBOUND
+    Label* labels = nullptr;
     size_t labelCount = 0;
     size_t labelCapacity = 0;
     Patch* patches = nullptr;
@@ -83,6 +125,11 @@ struct Emitter {
     size_t stubCount = 0;
     size_t stubCapacity = 0;
     int failed = 0;
+    Held held;        // at the place being written
+    int reachable = 1;  // 0 behind a jump that always goes elsewhere
+    int nextVictim = 0;
+
+    Emitter() { ForgetAll(held); }
 
     template <typename T>
     int Room(T*& array, size_t& arrayCapacity, size_t arrayUsed)
@@ -119,30 +166,67 @@ struct Emitter {
         for (size_t i = 0; i < count; i++) {
             if (!Room(labels, labelCapacity, labelCount))
                 return 0;
-            labels[labelCount++] = UNBOUND;
+            labels[labelCount].at = UNBOUND;
+            labels[labelCount++].jumpedTo = 0;
         }
         return first;
     }
-    void Bind(size_t label)
+    int Bound(size_t label) const { return !failed && labels[label].at != UNBOUND; }
+    // Places `label` here. With `keep` 0, the registers are taken to hold
+    // nothing there: for a place that jumps reach with another cell index.
+    void Bind(size_t label, int keep = 1)
     {
-        if (!failed)
-            labels[label] = used;
+        if (failed)
+            return;
+        Label& l = labels[label];
+        if (l.jumpedTo && reachable)
+            KeepShared(held, l.held);
+        else if (l.jumpedTo)
+            held = l.held;
+        else if (!reachable)
+            ForgetAll(held);
+        if (!keep)
+            ForgetAll(held);
+        reachable = 1;
+        l.at = used;
+        l.held = held;
     }
+    // Loads the cells that the registers hold at the bound `label`.
+    void LoadFor(size_t label);
     void Distance(size_t label)
     {
         if (Room(patches, patchCapacity, patchCount))
             patches[patchCount++] = {used, label};
         Word(0);
     }
+    // A jump back loads what its target counts on (after the test: loads
+    // keep the flags); a jump ahead tells its target what it holds.
+    void Arrive(size_t label)
+    {
+        if (failed)
+            return;
+        Label& l = labels[label];
+        if (l.at != UNBOUND) {
+            LoadFor(label);
+        } else if (l.jumpedTo) {
+            KeepShared(l.held, held);
+        } else {
+            l.held = held;
+            l.jumpedTo = 1;
+        }
+    }
     void Jump(Condition condition, size_t label)
     {
+        Arrive(label);
         Bytes({0x0F, static_cast<unsigned char>(0x80 | condition)});
         Distance(label);
     }
     void JumpAlways(size_t label)
     {
+        Arrive(label);
         Byte(0xE9);
         Distance(label);
+        reachable = 0;
     }
     size_t AddStub(const Stub& stub)
     {
@@ -196,6 +280,16 @@ void RegisterOp(Emitter& e, std::initializer_list<unsigned char> opcode, int wid
     e.Byte(static_cast<unsigned char>(0xC0 | (reg & 7) << 3 | (rm & 7)));
 }
 
+// A byte operation between registers: sil and dil (and r8b-r11b) take a
+// prefix that also keeps them from meaning dh and bh.
+void ByteRegisterOp(Emitter& e, unsigned char opcode, int reg, int rm)
+{
+    if (reg >= 4 || rm >= 4)
+        e.Byte(static_cast<unsigned char>(0x40 | (reg & 8 ? 4 : 0) | (rm & 8 ? 1 : 0)));
+    e.Byte(opcode);
+    e.Byte(static_cast<unsigned char>(0xC0 | (reg & 7) << 3 | (rm & 7)));
+}
+
 // An operation on the cell at `offset` with an immediate byte: add (0x80
 // /0), cmp (0x80 /7) or mov (0xC6 /0).
 void CellImmediate(Emitter& e, unsigned char opcode, int extension, int32_t offset, uint8_t value)
@@ -216,6 +310,8 @@ void LoadCell(Emitter& e, int reg, int32_t offset)
 
 void StoreByte(Emitter& e, int reg, int base, int32_t offset)
 {
+    if (reg >= 4 && reg < 8)
+        e.Byte(0x40);  // sil, dil
     MemoryOp(e, {0x88}, 0, reg, base, offset);  // mov byte [base + offset], reg8
 }
 
@@ -260,6 +356,80 @@ void Call(Emitter& e, const void* function)
     e.Bytes({0x48, 0xB8});  // mov rax, function
     e.Quad(reinterpret_cast<uint64_t>(function));
     e.Bytes({0xFF, 0xD0});  // call rax
+    ForgetAll(e.held);
+}
+
+void Emitter::LoadFor(size_t label)
+{
+    const Held& wanted = labels[label].held;
+    for (int i = 0; i < VALUE_REGISTERS; i++)
+        if (wanted.cell[i] != NO_CELL && wanted.cell[i] != held.cell[i]) {
+            LoadCell(*this, valueRegister[i], wanted.cell[i]);
+            held.cell[i] = wanted.cell[i];
+        }
+}
+
+// The value register that holds the cell at `offset`, read from memory if
+// none holds it yet.
+int Fetch(Emitter& e, int32_t offset)
+{
+    for (int i = 0; i < VALUE_REGISTERS; i++)
+        if (e.held.cell[i] == offset)
+            return valueRegister[i];
+    int slot = e.nextVictim;
+    e.nextVictim = (e.nextVictim + 1) % VALUE_REGISTERS;
+    LoadCell(e, valueRegister[slot], offset);
+    e.held.cell[slot] = offset;
+    return valueRegister[slot];
+}
+
+// The cell at `offset` was changed in memory alone.
+void ForgetCell(Emitter& e, int32_t offset)
+{
+    for (int32_t& cell : e.held.cell)
+        if (cell == offset)
+            cell = NO_CELL;
+}
+
+void ForgetRegister(Emitter& e, int reg)
+{
+    for (int i = 0; i < VALUE_REGISTERS; i++)
+        if (valueRegister[i] == reg)
+            e.held.cell[i] = NO_CELL;
+}
+
+// The cell index moves by `offset`: the registers keep their cells.
+void ShiftHeld(Emitter& e, int32_t offset)
+{
+    for (int32_t& cell : e.held.cell)
+        if (cell != NO_CELL)
+            cell = FitsDistance(int64_t(cell) - offset) ? int32_t(cell - offset) : NO_CELL;
+}
+
+void TestHeldCell(Emitter& e, int32_t offset)
+{
+    TestRegister(e, Fetch(e, offset));
+}
+
+void SetCell(Emitter& e, int32_t offset, uint8_t value)
+{
+    CellImmediate(e, 0xC6, 0, offset, value);
+    for (int i = 0; i < VALUE_REGISTERS; i++)
+        if (e.held.cell[i] == offset) {
+            int reg = valueRegister[i];
+            Rex(e, 0, 0, reg);
+            e.Byte(static_cast<unsigned char>(0xB8 + (reg & 7)));  // mov reg32, value
+            e.Word(value);
+        }
+}
+
+void AddToCell(Emitter& e, int32_t offset, uint8_t amount)
+{
+    int reg = Fetch(e, offset);
+    if (reg >= 4)
+        e.Byte(static_cast<unsigned char>(0x40 | (reg & 8 ? 1 : 0)));
+    e.Bytes({0x80, static_cast<unsigned char>(0xC0 | (reg & 7)), amount});  // add reg8, amount
+    StoreByte(e, reg, CURSOR, offset);
 }
 
 // rcx = the address of the storage cell, eax = its value.
@@ -320,8 +490,12 @@ void CheckRight(Emitter& e, int32_t reach, size_t resume, size_t fail)
     size_t behind = resume;
     if (resume == UNBOUND)
         behind = e.NewLabels(1);
-    Lea(e, RCX, CURSOR, reach);
-    Compare(e, RCX, END);
+    if (reach != 0) {
+        Lea(e, RCX, CURSOR, reach);
+        Compare(e, RCX, END);
+    } else {
+        Compare(e, CURSOR, END);
+    }
     e.Jump(ABOVE_OR_EQUAL, e.Growth(0, reach, behind, fail));
     if (resume == UNBOUND)
         e.Bind(behind);
@@ -349,44 +523,6 @@ int RandomByte()
     return rand() % 256;
 }
 
-// The first cell from `from` on that holds 0, or `end`.
-unsigned char* FindZeroRight(unsigned char* from, unsigned char* end)
-{
-    void* zero = memchr(from, 0, size_t(end - from));
-    return zero != nullptr ? static_cast<unsigned char*>(zero) : end;
-}
-
-// The last cell from `cells` up to `from` that holds 0, or nullptr.
-unsigned char* FindZeroLeft(unsigned char* cells, unsigned char* from)
-{
-    return static_cast<unsigned char*>(memrchr(cells, 0, size_t(from - cells) + 1));
-}
-
-// The instruction that combines al into a byte in memory the way `kind`
-// combines the storage cell into the cell.
-unsigned char CombiningOpcode(uint8_t kind)
-{
-    switch (kind) {
-    case O_XOR_STORAGE:
-        return 0x30;
-    case O_AND_STORAGE:
-        return 0x20;
-    case O_OR_STORAGE:
-        return 0x08;
-    case O_SUBTRACT_STORAGE:
-        return 0x28;
-    default:  // O_ADD_STORAGE
-        return 0x00;
-    }
-}
-
-int FitsDistance(int64_t value)
-{
-    return value >= INT32_MIN && value <= INT32_MAX;
-}
-
-// The ops from `first` up to `end` (exclusive) as they are written once:
-// jumps to ops of another copy or out of the loop go through `parent`.
 struct Copy {
     size_t first;
     size_t end;
@@ -401,8 +537,9 @@ struct Translator {
     size_t end;
     Emitter e;
     // Per op from `open` on: the sum of the moves of the ops before it, and
-    // the count of the ops before it that keep a loop from leaving out its
-    // checks.
+    // the count of the ops before it that keep the passes of a loop around
+    // them from starting at the same cell index: a scan, a jump to cell 0
+    // or by a block, an inner loop that does not come back to its start.
     int64_t* movedBefore;
     size_t* barringBefore;
     size_t copyBudget;  // ops that copies without checks may still take
@@ -422,8 +559,6 @@ struct Translator {
         return e.Exit(index);
     }
 
-    // An op that a loop without checks cannot hold: a scan, a jump to cell
-    // 0 or by a block, or an inner loop that does not come back to its start.
     int Bars(size_t index) const
     {
         const Op& op = ops[index];
@@ -452,93 +587,174 @@ struct Translator {
         return 1;
     }
 
+    // The end of the loop whose O_OPEN is at `index` when its body repeats
+    // (its O_CLOSE jumps back to the op behind the O_OPEN), else 0.
+    size_t RepeatingEnd(size_t index) const
+    {
+        const Op& op = ops[index];
+        if (op.kind != O_OPEN || op.target == NO_TARGET || size_t(op.target) <= index + 1 ||
+            size_t(op.target) > end)
+            return 0;
+        size_t loopEnd = size_t(op.target);
+        const Op& close = ops[loopEnd - 1];
+        return close.kind == O_CLOSE && size_t(close.target) == index + 1 ? loopEnd : 0;
+    }
+
+    // Whether every pass of the loop body from `body` up to `loopEnd`
+    // starts at the same cell index.
+    int Balanced(size_t body, size_t loopEnd) const
+    {
+        return barringBefore[loopEnd - open] == barringBefore[body - open] &&
+               Moved(loopEnd) == Moved(body);
+    }
+
+    // Before a loop whose passes start at the same cell index and call
+    // nothing: the cells that its body reads, read into registers, so that
+    // they stay there from pass to pass. Only where all of them are on the
+    // tape.
+    void Preload(size_t body, size_t loopEnd)
+    {
+        int32_t cells[VALUE_REGISTERS];
+        int found = 0;
+        for (size_t i = body; i < loopEnd; i++) {
+            const Op& op = ops[i];
+            switch (op.kind) {
+            case O_OUTPUT: case O_INPUT: case O_WRITE_NUMBER: case O_RANDOM: case O_DIGIT_KEY:
+            case O_BREAK_PROMPT:
+                return;
+            case O_ADD: case O_MULTIPLY: case O_OPEN: case O_CLOSE: {
+                int64_t cell = Moved(i) - Moved(body) + op.offset;
+                int known = !FitsDistance(cell);
+                for (int f = 0; f < found; f++)
+                    known |= cells[f] == cell;
+                if (!known && found < VALUE_REGISTERS - 1)
+                    cells[found++] = int32_t(cell);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        for (int f = 0; f < found; f++)
+            Fetch(e, cells[f]);
+    }
+
     void Multiply(size_t index, int checked)
     {
         const Op& op = ops[index];
         const MultiplyLoop& loop = program.multiplyLoops[op.target];
+        const Term* terms = program.terms + loop.firstTerm;
+        for (uint32_t i = 0; i < loop.termCount; i++)
+            if (!FitsDistance(int64_t(op.offset) + terms[i].offset) ||
+                !FitsDistance(int64_t(op.offset) + loop.highestOffset))
+                e.failed = 1;
+        if (e.failed)
+            return;
+        // The cells that it adds to are read before the test, so that they
+        // are in registers behind it whichever way the run went.
+        if (loop.termCount < uint32_t(VALUE_REGISTERS))
+            for (uint32_t i = 0; i < loop.termCount; i++)
+                Fetch(e, op.offset + terms[i].offset);
+        int value = Fetch(e, op.offset);
         size_t skip = e.NewLabels(1);
-        LoadCell(e, RAX, op.offset);
-        TestRegister(e, RAX);
+        TestRegister(e, value);
         e.Jump(EQUAL, skip);
         if (checked && loop.lowestOffset < 0)
             CheckLeft(e, loop.lowestOffset, e.Exit(index));
-        if (program.tracksHighest) {
-            if (!FitsDistance(int64_t(op.offset) + loop.highestOffset))
-                e.failed = 1;
+        if (program.tracksHighest)
             RaiseHighest(e, op.offset + loop.highestOffset);
-        }
+        RegisterOp(e, {0x89}, 0, value, RAX);  // mov eax, value
         if (!loop.countsDown)
             RegisterOp(e, {0xF7}, 0, 3, RAX);  // neg eax: the passes up to 256
         for (uint32_t i = 0; i < loop.termCount; i++) {
-            const Term& term = program.terms[loop.firstTerm + i];
-            int64_t cell = int64_t(op.offset) + term.offset;
-            if (!FitsDistance(cell))
-                e.failed = 1;
-            if (term.factor == 1) {
-                MemoryOp(e, {0x00}, 0, RAX, CURSOR, int32_t(cell));  // add [cell], al
-            } else if (term.factor == 255) {
-                MemoryOp(e, {0x28}, 0, RAX, CURSOR, int32_t(cell));  // sub [cell], al
+            int32_t cell = op.offset + terms[i].offset;
+            int reg = Fetch(e, cell);
+            if (terms[i].factor == 1) {
+                ByteRegisterOp(e, 0x00, RAX, reg);  // add reg8, al
+            } else if (terms[i].factor == 255) {
+                ByteRegisterOp(e, 0x28, RAX, reg);  // sub reg8, al
             } else {
                 RegisterOp(e, {0x69}, 0, RCX, RAX);  // imul ecx, eax, factor
-                e.Word(term.factor);
-                MemoryOp(e, {0x00}, 0, RCX, CURSOR, int32_t(cell));  // add [cell], cl
+                e.Word(terms[i].factor);
+                ByteRegisterOp(e, 0x00, RCX, reg);  // add reg8, cl
             }
+            StoreByte(e, reg, CURSOR, cell);
         }
-        CellImmediate(e, 0xC6, 0, op.offset, 0);
+        SetCell(e, op.offset, 0);
         e.Bind(skip);
     }
 
-    // While the cell is not 0, p += stride.
+    // 16 cells from cell index + `from` compared with 0 at once: eax gets
+    // a bit for each one that holds 0.
+    void ZerosOf16(int32_t from)
+    {
+        MemoryOp(e, {0xF3, 0x0F, 0x6F}, 0, 0, CURSOR, from);  // movdqu xmm0, [cells]
+        e.Bytes({0x66, 0x0F, 0xEF, 0xC9});                    // pxor xmm1, xmm1
+        e.Bytes({0x66, 0x0F, 0x74, 0xC1});                    // pcmpeqb xmm0, xmm1
+        e.Bytes({0x66, 0x0F, 0xD7, 0xC0});                    // pmovmskb eax, xmm0
+    }
+
+    // While the cell is not 0, p += stride. Steps of one cell search 16
+    // cells at once where the tape holds them; near its ends they go cell
+    // by cell like the other strides, growing the tape or handing over.
     void Scan(size_t index)
     {
         int32_t stride = ops[index].offset;
-        size_t top = e.NewLabels(1);
         size_t done = e.NewLabels(1);
-        e.Bind(top);
+        size_t step = e.NewLabels(1);
+        ForgetAll(e.held);  // the cell index moves by an amount not known here
         TestCell(e, 0);
         e.Jump(EQUAL, done);
-        if (stride == 1) {
-            Assign(e, RDI, CURSOR);
-            Assign(e, RSI, END);
-            Call(e, reinterpret_cast<const void*>(&FindZeroRight));
-            Assign(e, CURSOR, RAX);
-            Compare(e, CURSOR, END);
-            e.Jump(BELOW, done);
-            // No 0 up to the tape's end: from its last cell, the tape grows
-            // by the step there, whose new cell holds 0.
-            size_t stepped = e.NewLabels(1);
-            AddImmediate(e, CURSOR, -1);
-            e.JumpAlways(e.Growth(0, 1, stepped, e.Exit(index)));
-            e.Bind(stepped);
-            AddImmediate(e, CURSOR, 1);
-            e.JumpAlways(top);
-        } else if (stride == -1) {
-            Assign(e, RDI, CELLS);
-            Assign(e, RSI, CURSOR);
-            Call(e, reinterpret_cast<const void*>(&FindZeroLeft));
-            Assign(e, CURSOR, RAX);
-            RegisterOp(e, {0x85}, 1, RAX, RAX);  // test rax, rax
-            e.Jump(NOT_EQUAL, done);
-            // No 0 down to cell 0: the next step left is the one that fails.
-            Assign(e, CURSOR, CELLS);
-            e.JumpAlways(e.Exit(index));
-        } else {
-            size_t step = e.NewLabels(1);
-            e.Bind(step);
-            AddImmediate(e, CURSOR, stride);
-            if (stride > 0) {
-                Compare(e, CURSOR, END);
-                e.Jump(ABOVE_OR_EQUAL, e.Growth(-stride, stride, step, e.Exit(index, 0)));
+        if (stride == 1 || stride == -1) {
+            size_t search = e.NewLabels(1);
+            e.Bind(search);
+            if (stride == 1) {
+                Lea(e, RCX, CURSOR, 17);
+                Compare(e, RCX, END);
+                e.Jump(ABOVE, step);
+                ZerosOf16(1);
+                AddImmediate(e, CURSOR, 16);
+                TestRegister(e, RAX);
+                e.Jump(EQUAL, search);
+                e.Bytes({0x0F, 0xBC, 0xC0});  // bsf eax, eax: the first 0
+                Add(e, CURSOR, RAX);
+                AddImmediate(e, CURSOR, -15);
             } else {
-                Compare(e, CURSOR, CELLS);
-                e.Jump(BELOW, e.Exit(index, -stride));
+                Lea(e, RCX, CURSOR, -16);
+                Compare(e, RCX, CELLS);
+                e.Jump(BELOW, step);
+                ZerosOf16(-16);
+                AddImmediate(e, CURSOR, -16);
+                TestRegister(e, RAX);
+                e.Jump(EQUAL, search);
+                e.Bytes({0x0F, 0xBD, 0xC0});  // bsr eax, eax: the last 0
+                Add(e, CURSOR, RAX);
             }
-            TestCell(e, 0);
-            e.Jump(NOT_EQUAL, step);
+            e.JumpAlways(done);
         }
+        e.Bind(step);
+        AddImmediate(e, CURSOR, stride);
+        if (stride > 0) {
+            Compare(e, CURSOR, END);
+            e.Jump(ABOVE_OR_EQUAL, e.Growth(-stride, stride, step, e.Exit(index)));
+        } else {
+            Compare(e, CURSOR, CELLS);
+            e.Jump(BELOW, e.Exit(index, -stride));
+        }
+        TestCell(e, 0);
+        e.Jump(NOT_EQUAL, step);
         e.Bind(done);
+        ForgetAll(e.held);
         if (program.tracksHighest)
             RaiseHighest(e, 0);
+    }
+
+    // An op that changes the cell in memory with the storage cell in al.
+    void CombineWithStorage(int32_t offset, unsigned char opcode)
+    {
+        LoadStorage(e);
+        MemoryOp(e, {opcode}, 0, RAX, CURSOR, offset);  // op [cell], al
+        ForgetCell(e, offset);
     }
 
     void Translate(const Copy& copy, size_t index, int checked)
@@ -558,15 +774,16 @@ struct Translator {
                 RaiseHighest(e, op.target);
             if (offset != 0)
                 AddImmediate(e, CURSOR, offset);
+            ShiftHeld(e, offset);
             break;
         case O_ADD:
-            CellImmediate(e, 0x80, 0, offset, op.amount);
+            AddToCell(e, offset, op.amount);
             break;
         case O_SET:
-            CellImmediate(e, 0xC6, 0, offset, op.amount);
+            SetCell(e, offset, op.amount);
             break;
         case O_OUTPUT:
-            LoadCell(e, RDI, offset);
+            RegisterOp(e, {0x89}, 0, Fetch(e, offset), RDI);  // mov edi, cell
             Call(e, reinterpret_cast<const void*>(&PutCell));
             break;
         case O_INPUT:
@@ -577,7 +794,7 @@ struct Translator {
             Multiply(index, checked);
             break;
         case O_WRITE_NUMBER:
-            LoadCell(e, RDI, offset);
+            RegisterOp(e, {0x89}, 0, Fetch(e, offset), RDI);
             Call(e, reinterpret_cast<const void*>(&WriteNumber));
             break;
         case O_RANDOM:
@@ -592,31 +809,45 @@ struct Translator {
         case O_FETCH:
             LoadStorage(e);
             StoreByte(e, RAX, CURSOR, offset);
+            ForgetCell(e, offset);
             break;
         case O_SHIFT_RIGHT:
             MemoryOp(e, {0xD0}, 0, 5, CURSOR, offset);  // shr byte [cell], 1
+            ForgetCell(e, offset);
             break;
         case O_SHIFT_LEFT:
             MemoryOp(e, {0xD0}, 0, 4, CURSOR, offset);  // shl byte [cell], 1
+            ForgetCell(e, offset);
             break;
         case O_COMPLEMENT:
             MemoryOp(e, {0xF6}, 0, 2, CURSOR, offset);  // not byte [cell]
+            ForgetCell(e, offset);
             break;
         case O_XOR_STORAGE:
+            CombineWithStorage(offset, 0x30);
+            break;
         case O_AND_STORAGE:
+            CombineWithStorage(offset, 0x20);
+            break;
         case O_OR_STORAGE:
+            CombineWithStorage(offset, 0x08);
+            break;
         case O_SUBTRACT_STORAGE:
+            CombineWithStorage(offset, 0x28);
+            break;
         case O_ADD_STORAGE:
-            LoadStorage(e);
-            MemoryOp(e, {CombiningOpcode(op.kind)}, 0, RAX, CURSOR, offset);  // op [cell], al
+            CombineWithStorage(offset, 0x00);
             break;
         case O_MULTIPLY_STORAGE:
+            ForgetRegister(e, RDX);
             LoadStorage(e);
             LoadCell(e, RDX, offset);
             RegisterOp(e, {0x0F, 0xAF}, 0, RDX, RAX);  // imul edx, eax
             StoreByte(e, RDX, CURSOR, offset);
+            ForgetCell(e, offset);
             break;
         case O_DIVIDE_STORAGE:
+            ForgetRegister(e, RDX);
             LoadStorage(e);
             Assign(e, RCX, RAX);
             TestRegister(e, RCX);
@@ -625,27 +856,33 @@ struct Translator {
             e.Bytes({0x31, 0xD2});  // xor edx, edx
             e.Bytes({0xF7, 0xF1});  // div ecx
             StoreByte(e, RAX, CURSOR, offset);
+            ForgetCell(e, offset);
             break;
         case O_OPEN:
-            TestCell(e, offset);
+            TestHeldCell(e, offset);
             e.Jump(EQUAL, op.target == NO_TARGET ? e.Exit(index) : Label(copy, size_t(op.target)));
             if (op.amount == OPEN_AT_LIMIT)
                 e.JumpAlways(e.Exit(index));
+            else if (!checked && RepeatingEnd(index) && Balanced(index + 1, RepeatingEnd(index)))
+                Preload(index + 1, RepeatingEnd(index));
             break;
         case O_CLOSE:
-            TestCell(e, offset);
+            TestHeldCell(e, offset);
             e.Jump(NOT_EQUAL, Label(copy, size_t(op.target)));
             break;
         case O_SCAN:
             Scan(index);
             break;
         case O_BLOCK:
-            TestCell(e, offset);
+            if (op.target != NO_TARGET && size_t(op.target) <= index)
+                e.failed = 1;  // only jumps ahead meet as the registers count on
+            TestHeldCell(e, offset);
             e.Jump(NOT_EQUAL,
                    op.target == NO_TARGET ? e.Exit(index) : Label(copy, size_t(op.target)));
             break;
         case O_TO_CELL_ZERO:
             Assign(e, CURSOR, CELLS);
+            ForgetAll(e.held);
             break;
         case O_DIGIT_KEY:
             Call(e, reinterpret_cast<const void*>(&ReadConsoleDigit));
@@ -677,12 +914,9 @@ struct Translator {
     int Unchecked(const Copy& copy, size_t index)
     {
         const Op& op = ops[index];
-        if (op.amount == OPEN_AT_LIMIT || op.target == NO_TARGET)
-            return 0;
-        size_t loopEnd = size_t(op.target);
+        size_t loopEnd = RepeatingEnd(index);
         size_t body = index + 1;
-        if (loopEnd <= body || loopEnd > end || ops[loopEnd - 1].kind != O_CLOSE ||
-            size_t(ops[loopEnd - 1].target) != body ||
+        if (op.amount == OPEN_AT_LIMIT || loopEnd == 0 ||
             barringBefore[loopEnd - open] != barringBefore[body - open] ||
             loopEnd - body > copyBudget)
             return 0;
@@ -707,13 +941,15 @@ struct Translator {
         Copy fast = {body, loopEnd, e.NewLabels(loopEnd - body), &copy};
         size_t head = fast.firstLabel;
 
-        TestCell(e, op.offset);
+        TestHeldCell(e, op.offset);
         e.Jump(EQUAL, behind);
         if (lowest < 0 && move >= 0)
             CheckLeft(e, int32_t(lowest), checkedBody);
         if (highest != INT64_MIN && move <= 0)
             CheckRight(e, int32_t(highest), head, checkedBody);
-        e.Bind(head);
+        if (move == 0)
+            Preload(body, loopEnd);
+        e.Bind(head, move == 0);
         if (lowest < 0 && move < 0)
             CheckLeft(e, int32_t(lowest), checkedBody);
         if (highest != INT64_MIN && move > 0)
@@ -727,8 +963,12 @@ struct Translator {
     {
         for (size_t i = copy.first; i < copy.end && !e.failed; i++) {
             size_t label = copy.firstLabel + (i - copy.first);
-            if (e.labels[label] == UNBOUND)
-                e.Bind(label);
+            if (!e.Bound(label)) {
+                // The body of a loop is reached by its jump back too, with
+                // the cell index that its pass ends on.
+                size_t loopEnd = i > open ? RepeatingEnd(i - 1) : 0;
+                e.Bind(label, loopEnd == 0 || Balanced(i, loopEnd));
+            }
             if (checked && ops[i].kind == O_OPEN && Unchecked(copy, i))
                 continue;
             Translate(copy, i, checked);
@@ -737,7 +977,7 @@ struct Translator {
 
     void WriteStub(const Stub& stub)
     {
-        e.Bind(stub.label);
+        e.Bind(stub.label, 0);  // what it needs, it loads or stores itself
         if (stub.move != 0)
             AddImmediate(e, CURSOR, stub.move);
         if (!stub.grows) {
@@ -752,9 +992,12 @@ struct Translator {
         Assign(e, RDI, STATE);
         Call(e, reinterpret_cast<const void*>(&GrowTapeAhead));
         LoadTape(e);
+        size_t failed = e.NewLabels(1);
         TestRegister(e, RAX);
-        e.Jump(EQUAL, stub.fail);
+        e.Jump(EQUAL, failed);
         e.JumpAlways(stub.resume);
+        e.Bind(failed);
+        e.JumpAlways(stub.fail);
     }
 
     void WriteAll()
@@ -768,7 +1011,7 @@ struct Translator {
         Copy root = {open, end, e.NewLabels(end - open), nullptr};
         Write(root, 1);
         e.JumpAlways(e.Exit(end));
-        // Stubs may add stubs of their own (a failed growth's way out).
+        // The stubs are all bound here, behind the code that jumps to them.
         for (size_t i = 0; i < e.stubCount && !e.failed; i++)
             WriteStub(e.stubs[i]);
         e.Bind(epilogue);
@@ -776,11 +1019,11 @@ struct Translator {
         e.Bytes({0x41, 0x5F, 0x41, 0x5E, 0x41, 0x5D, 0x41, 0x5C, 0x5B, 0xC3});  // pops, ret
         for (size_t i = 0; i < e.patchCount && !e.failed; i++) {
             const Patch& patch = e.patches[i];
-            if (e.labels[patch.label] == UNBOUND) {
+            if (e.labels[patch.label].at == UNBOUND) {
                 e.failed = 1;
                 break;
             }
-            uint32_t distance = uint32_t(e.labels[patch.label] - (patch.at + 4));
+            uint32_t distance = uint32_t(e.labels[patch.label].at - (patch.at + 4));
             memcpy(e.bytes + patch.at, &distance, 4);
         }
     }
