@@ -694,43 +694,71 @@ struct Translator {
         e.Bytes({0x66, 0x0F, 0xD7, 0xC0});                    // pmovmskb eax, xmm0
     }
 
-    // While the cell is not 0, p += stride. Steps of one cell search 16
-    // cells at once where the tape holds them; near its ends they go cell
-    // by cell like the other strides, growing the tape or handing over.
+    // Goes to `beyond` unless the tape holds the cells up to `reach` from
+    // the cell index, on the side that `reach` points to.
+    void JumpUnlessOnTape(int32_t reach, size_t beyond)
+    {
+        Lea(e, RCX, CURSOR, reach);
+        if (reach > 0) {
+            Compare(e, RCX, END);
+            e.Jump(ABOVE_OR_EQUAL, beyond);
+        } else {
+            Compare(e, RCX, CELLS);
+            e.Jump(BELOW, beyond);
+        }
+    }
+
+    // `count` steps of the scan where the tape is known to hold them.
+    void UnrolledSteps(int32_t stride, int count, size_t done)
+    {
+        for (int i = 0; i < count; i++) {
+            AddImmediate(e, CURSOR, stride);
+            TestCell(e, 0);
+            e.Jump(EQUAL, done);
+        }
+    }
+
+    // While the cell is not 0, p += stride. Where the tape holds the next
+    // cells on the way, the scan takes several steps with one test of the
+    // tape, steps of one cell searching 16 cells at once; near the tape's
+    // ends it goes step by step, growing the tape or handing over.
     void Scan(size_t index)
     {
+        const int UNROLLED = 4;
         int32_t stride = ops[index].offset;
         size_t done = e.NewLabels(1);
         size_t step = e.NewLabels(1);
+        size_t fast = e.NewLabels(1);
+        TestHeldCell(e, 0);
         ForgetAll(e.held);  // the cell index moves by an amount not known here
-        TestCell(e, 0);
         e.Jump(EQUAL, done);
         if (stride == 1 || stride == -1) {
-            size_t search = e.NewLabels(1);
-            e.Bind(search);
+            JumpUnlessOnTape(17 * stride, step);
+            UnrolledSteps(stride, UNROLLED, done);
+            e.Bind(fast);
+            JumpUnlessOnTape(17 * stride, step);
             if (stride == 1) {
-                Lea(e, RCX, CURSOR, 17);
-                Compare(e, RCX, END);
-                e.Jump(ABOVE, step);
                 ZerosOf16(1);
                 AddImmediate(e, CURSOR, 16);
                 TestRegister(e, RAX);
-                e.Jump(EQUAL, search);
+                e.Jump(EQUAL, fast);
                 e.Bytes({0x0F, 0xBC, 0xC0});  // bsf eax, eax: the first 0
                 Add(e, CURSOR, RAX);
                 AddImmediate(e, CURSOR, -15);
             } else {
-                Lea(e, RCX, CURSOR, -16);
-                Compare(e, RCX, CELLS);
-                e.Jump(BELOW, step);
                 ZerosOf16(-16);
                 AddImmediate(e, CURSOR, -16);
                 TestRegister(e, RAX);
-                e.Jump(EQUAL, search);
+                e.Jump(EQUAL, fast);
                 e.Bytes({0x0F, 0xBD, 0xC0});  // bsr eax, eax: the last 0
                 Add(e, CURSOR, RAX);
             }
             e.JumpAlways(done);
+        } else if (FitsDistance(int64_t(stride) * (UNROLLED + 1))) {
+            e.Bind(fast);
+            JumpUnlessOnTape(stride * (UNROLLED + 1), step);
+            UnrolledSteps(stride, UNROLLED, done);
+            e.JumpAlways(fast);
         }
         e.Bind(step);
         AddImmediate(e, CURSOR, stride);
@@ -744,7 +772,6 @@ struct Translator {
         TestCell(e, 0);
         e.Jump(NOT_EQUAL, step);
         e.Bind(done);
-        ForgetAll(e.held);
         if (program.tracksHighest)
             RaiseHighest(e, 0);
     }
