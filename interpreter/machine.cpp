@@ -260,17 +260,26 @@ void Rex(Emitter& e, int wide, int reg, int rm)
         e.Byte(rex);
 }
 
-// `opcode` with `reg` and the operand [base + disp], always with a 32-bit
-// distance (r12 as base takes a SIB byte).
+int FitsByte(int32_t value)
+{
+    return value >= -128 && value <= 127;
+}
+
+// `opcode` with `reg` and the operand [base + disp], the distance in one
+// byte where it fits (r12 as base takes a SIB byte).
 void MemoryOp(Emitter& e, std::initializer_list<unsigned char> opcode, int wide, int reg, int base,
               int32_t disp)
 {
     Rex(e, wide, reg, base);
     e.Bytes(opcode);
-    e.Byte(static_cast<unsigned char>(0x80 | (reg & 7) << 3 | (base & 7)));
+    e.Byte(static_cast<unsigned char>((FitsByte(disp) ? 0x40 : 0x80) | (reg & 7) << 3 |
+                                      (base & 7)));
     if ((base & 7) == 4)
         e.Byte(0x24);
-    e.Word(uint32_t(disp));
+    if (FitsByte(disp))
+        e.Byte(static_cast<unsigned char>(disp));
+    else
+        e.Word(uint32_t(disp));
 }
 
 void RegisterOp(Emitter& e, std::initializer_list<unsigned char> opcode, int wide, int reg, int rm)
@@ -342,8 +351,13 @@ void Add(Emitter& e, int to, int amount)
 
 void AddImmediate(Emitter& e, int reg, int32_t amount)
 {
-    RegisterOp(e, {0x81}, 1, 0, reg);
-    e.Word(uint32_t(amount));
+    if (FitsByte(amount)) {
+        RegisterOp(e, {0x83}, 1, 0, reg);
+        e.Byte(static_cast<unsigned char>(amount));
+    } else {
+        RegisterOp(e, {0x81}, 1, 0, reg);
+        e.Word(uint32_t(amount));
+    }
 }
 
 void TestRegister(Emitter& e, int reg)
@@ -417,9 +431,13 @@ void SetCell(Emitter& e, int32_t offset, uint8_t value)
     for (int i = 0; i < VALUE_REGISTERS; i++)
         if (e.held.cell[i] == offset) {
             int reg = valueRegister[i];
-            Rex(e, 0, 0, reg);
-            e.Byte(static_cast<unsigned char>(0xB8 + (reg & 7)));  // mov reg32, value
-            e.Word(value);
+            if (value == 0) {
+                RegisterOp(e, {0x31}, 0, reg, reg);  // xor reg32, reg32
+            } else {
+                Rex(e, 0, 0, reg);
+                e.Byte(static_cast<unsigned char>(0xB8 + (reg & 7)));  // mov reg32, value
+                e.Word(value);
+            }
         }
 }
 
