@@ -251,7 +251,8 @@ struct Emitter {
 };
 
 // Instructions, named after what they do. `wide` makes them 64-bit; byte
-// operations use al, cl and dl only, which need no prefix.
+// operations on sil, dil and r8b-r11b take a prefix, those on al, cl and
+// dl none.
 void Rex(Emitter& e, int wide, int reg, int rm)
 {
     unsigned char rex = static_cast<unsigned char>(0x40 | (wide ? 8 : 0) | (reg & 8 ? 4 : 0) |
@@ -541,6 +542,9 @@ int RandomByte()
     return rand() % 256;
 }
 
+// The ops from `first` up to `end` (exclusive) as written once: a jump to
+// an op outside goes to the copy that holds it, through `parent`, or out of
+// the loop.
 struct Copy {
     size_t first;
     size_t end;
@@ -669,10 +673,13 @@ struct Translator {
         if (e.failed)
             return;
         // The cells that it adds to are read before the test, so that they
-        // are in registers behind it whichever way the run went.
+        // are in registers behind it whichever way the run went; where the
+        // checks are left out, its whole reach is known to be on the tape,
+        // else only the cells from the cell index on.
         if (loop.termCount < uint32_t(VALUE_REGISTERS))
             for (uint32_t i = 0; i < loop.termCount; i++)
-                Fetch(e, op.offset + terms[i].offset);
+                if (!checked || op.offset + terms[i].offset >= 0)
+                    Fetch(e, op.offset + terms[i].offset);
         int value = Fetch(e, op.offset);
         size_t skip = e.NewLabels(1);
         TestRegister(e, value);
