@@ -386,10 +386,9 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind)
         failed = 1;
         return 0;
     }
-    program.multiplyLoops[multiplyCount] = {lowestMove, highestMove, uint8_t(originStep == 255),
-                                            uint32_t(firstTerm), uint32_t(termCount - firstTerm)};
-    if (lowestMove < 0)
-        Flush(at);  // it may hand over, so it stands first in its segment
+    program.multiplyLoops[multiplyCount] = {lowestMove, highestMove, int32_t(highest),
+                                            uint8_t(originStep == 255), uint32_t(firstTerm),
+                                            uint32_t(termCount - firstTerm)};
     AddToSegment(O_MULTIPLY, 0, at, int32_t(multiplyCount++));
     if (offset + highestMove > tapeHighest)
         tapeHighest = offset + highestMove;

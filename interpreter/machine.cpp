@@ -34,8 +34,6 @@
 #if defined(__x86_64__) && defined(__linux__)
 #include <sys/mman.h>
 
-int Reserve(void** array, size_t* capacity, size_t used, size_t entrySize);
-
 namespace {
 
 // The registers while the code runs: rbx points at the cell of the cell
@@ -684,8 +682,9 @@ struct Translator {
         size_t skip = e.NewLabels(1);
         TestRegister(e, value);
         e.Jump(EQUAL, skip);
+        // Left of cell 0 the ops go on at it, and it hands over.
         if (checked && loop.lowestOffset < 0)
-            CheckLeft(e, loop.lowestOffset, e.Exit(index));
+            CheckLeft(e, op.offset + loop.lowestOffset, e.Exit(index));
         if (program.tracksHighest)
             RaiseHighest(e, op.offset + loop.highestOffset);
         RegisterOp(e, {0x89}, 0, value, RAX);  // mov eax, value
@@ -979,7 +978,8 @@ struct Translator {
                 lowest = std::min(lowest, at + ops[i].offset);
                 highest = std::max(highest, at + ops[i].target);
             } else if (ops[i].kind == O_MULTIPLY) {
-                lowest = std::min(lowest, at + program.multiplyLoops[ops[i].target].lowestOffset);
+                lowest = std::min(lowest, at + ops[i].offset +
+                                              program.multiplyLoops[ops[i].target].lowestOffset);
             }
         }
         if (highest == INT64_MIN && lowest == 0)

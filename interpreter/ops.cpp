@@ -126,8 +126,13 @@ size_t RunOps(Program& program, size_t at, RunState& state)
         OP(O_MULTIPLY):
             if (*cell != 0) {
                 const MultiplyLoop& loop = program.multiplyLoops[op->target];
-                if (loop.lowestOffset < 0 && p < size_t(-int64_t(loop.lowestOffset)))
+                if (loop.lowestOffset < 0 &&
+                    int64_t(p) + op->offset + loop.lowestOffset < 0) {
+                    if (tracksHighest)
+                        RaiseHighest(state.highest, p + loop.reachedBefore);
+                    p += op->offset;
                     goto handOver;
+                }
                 if (tracksHighest)
                     RaiseHighest(state.highest, p + op->offset + loop.highestOffset);
                 unsigned char passes = loop.countsDown ? *cell : 256 - *cell;

@@ -66,11 +66,12 @@
 // at most once and has no O_CLOSE.
 //
 // O_MULTIPLY: with cell 0 nothing happens. Otherwise, when lowestOffset
-// would reach left of cell 0 it hands over (it then stands first in its
-// segment, at offset 0); else it raises the highest cell to
-// p + offset + highestOffset and adds factor * passes to each term's cell,
-// passes being the cell (counting down) or 256 - cell (counting up); then
-// the cell is 0. The segment's O_CHECK covers highestOffset.
+// would reach left of cell 0 it hands over as the commands would stand at
+// its `[`: the highest cell raised to p + reachedBefore, then p moved by
+// its offset. Else it raises the highest cell to p + offset +
+// highestOffset and adds factor * passes to each term's cell, passes being
+// the cell (counting down) or 256 - cell (counting up); then the cell is 0.
+// The segment's O_CHECK covers highestOffset, not lowestOffset.
 //
 // O_SCAN: while the cell is not 0, p += offset; before each move to the
 // left that would pass cell 0 it hands over, and the tape grows as the
@@ -112,14 +113,15 @@ struct Term {
 struct MultiplyLoop {
     int32_t lowestOffset;
     int32_t highestOffset;
+    int32_t reachedBefore;  // the highest offset that the moves of its segment reach before it
     uint8_t countsDown;  // 1: each pass subtracts 1 from the cell, 0: adds 1
     uint32_t firstTerm;
     uint32_t termCount;
 };
 
 // Machine code of an outermost loop: carries out the ops from its O_OPEN
-// up to its end and gives the index of the op where the run goes on, as
-// RunOps does.
+// up to its end and gives the index of the op where RunOps goes on, with
+// the state as RunOps has it there (where an op would hand over, that op).
 typedef size_t (*MachineCode)(struct RunState* state);
 
 struct Program {
@@ -146,6 +148,9 @@ struct RunState {
     size_t p;
     size_t highest;
 };
+
+// Makes room for one more entry in a growing array; 0 when memory runs out.
+int Reserve(void** array, size_t* capacity, size_t used, size_t entrySize);
 
 // Decodes the loaded text; 0 when memory runs out. `program.ops` is
 // nullptr when the text must run in the command loop.
