@@ -1094,6 +1094,7 @@ unsigned char* block;
 size_t blockUsed;
 size_t blockSize;
 const size_t BLOCK_SIZE = 1 << 20;
+const size_t PAGE_SIZE = 4096;
 
 // Copies `length` bytes of machine code into executable memory.
 void* Place(const unsigned char* bytes, size_t length)
@@ -1111,10 +1112,14 @@ void* Place(const unsigned char* bytes, size_t length)
         blockUsed = 0;
         blockSize = size;
     }
-    if (mprotect(block, blockSize, PROT_READ | PROT_WRITE) != 0)
+    // Only the pages that the code lands on change their rights: the
+    // kernel's work for a change grows with the pages it covers.
+    size_t firstPage = blockUsed / PAGE_SIZE * PAGE_SIZE;
+    size_t span = (blockUsed + length + PAGE_SIZE - 1) / PAGE_SIZE * PAGE_SIZE - firstPage;
+    if (mprotect(block + firstPage, span, PROT_READ | PROT_WRITE) != 0)
         return nullptr;
     memcpy(block + blockUsed, bytes, length);
-    if (mprotect(block, blockSize, PROT_READ | PROT_EXEC) != 0)
+    if (mprotect(block + firstPage, span, PROT_READ | PROT_EXEC) != 0)
         return nullptr;
     void* placed = block + blockUsed;
     blockUsed += (length + 15) / 16 * 16;
@@ -1123,17 +1128,27 @@ void* Place(const unsigned char* bytes, size_t length)
 
 }  // namespace
 
-MachineCode TranslateLoop(const Program& program, size_t open)
+// The machine code of one outermost loop, appended to `bytes`; 0 where it
+// cannot be made.
+static int AppendLoop(const Program& program, size_t open, unsigned char** bytes, size_t* used,
+               size_t* capacity)
 {
-    if (!machineCodeAllowed || program.ops[open].kind != O_OPEN ||
-        program.ops[open].target == NO_TARGET || size_t(program.ops[open].target) <= open)
-        return nullptr;
+    if (program.ops[open].target == NO_TARGET || size_t(program.ops[open].target) <= open)
+        return 0;
     Translator t(program, open);
-    void* placed = nullptr;
+    int made = 0;
     if (t.Prepare()) {
         t.WriteAll();
-        if (!t.e.failed)
-            placed = Place(t.e.bytes, t.e.used);
+        size_t aligned = (t.e.used + 15) / 16 * 16;
+        while (!t.e.failed && *used + aligned > *capacity)
+            if (!Reserve(reinterpret_cast<void**>(bytes), capacity, *used + aligned, 1))
+                t.e.failed = 1;
+        if (!t.e.failed) {
+            memcpy(*bytes + *used, t.e.bytes, t.e.used);
+            memset(*bytes + *used + t.e.used, 0xCC, aligned - t.e.used);  // int3 between loops
+            *used += aligned;
+            made = 1;
+        }
     }
     free(t.movedBefore);
     free(t.barringBefore);
@@ -1141,9 +1156,54 @@ MachineCode TranslateLoop(const Program& program, size_t open)
     free(t.e.labels);
     free(t.e.patches);
     free(t.e.stubs);
-    if (placed != nullptr)
+    return made;
+}
+
+// The code outside all loops runs once, so each outermost loop is entered
+// once: a loop in which nothing repeats (no loop that goes back, no scan)
+// runs each op once at most and gains nothing from machine code.
+static int Repeats(const Program& program, size_t open)
+{
+    for (int32_t i = int32_t(open) + 1; i < program.ops[open].target; i++)
+        if (program.ops[i].kind == O_CLOSE || program.ops[i].kind == O_SCAN)
+            return 1;
+    return 0;
+}
+
+void TranslateOuterLoops(Program& program, size_t first)
+{
+    // Loops that follow come along up to this many ops, so that a text of
+    // many short loops makes its machine code a batch at a time: making
+    // code executable is the dear part.
+    const size_t BATCH_OPS = 4096;
+    unsigned char* bytes = nullptr;
+    size_t used = 0, capacity = 0, batchOps = 0;
+    size_t starts[64];
+    size_t loops[64];
+    size_t count = 0;
+    for (size_t k = first; k < program.outerLoopCount && count < 64; k++) {
+        if (program.outerTried[k])
+            break;
+        size_t open = program.outerLoops[k];
+        int32_t end = program.ops[open].target;  // NO_TARGET: up to the text's end
+        size_t opsOfLoop = (end == NO_TARGET ? program.opCount : size_t(end)) - open;
+        if (k > first && batchOps + opsOfLoop > BATCH_OPS)
+            break;
+        program.outerTried[k] = 1;
+        batchOps += opsOfLoop;
+        size_t start = used;
+        if (machineCodeAllowed && Repeats(program, open) &&
+            AppendLoop(program, open, &bytes, &used, &capacity)) {
+            starts[count] = start;
+            loops[count++] = k;
+        }
+    }
+    unsigned char* placed = count > 0 ? static_cast<unsigned char*>(Place(bytes, used)) : nullptr;
+    for (size_t i = 0; i < count && placed != nullptr; i++) {
+        program.outerCode[loops[i]] = reinterpret_cast<MachineCode>(placed + starts[i]);
         machineCodeMade++;
-    return reinterpret_cast<MachineCode>(placed);
+    }
+    free(bytes);
 }
 
 void FreeMachineCode()
@@ -1158,9 +1218,9 @@ void FreeMachineCode()
 
 #else
 
-MachineCode TranslateLoop(const Program&, size_t)
+void TranslateOuterLoops(Program& program, size_t first)
 {
-    return nullptr;
+    program.outerTried[first] = 1;
 }
 
 void FreeMachineCode() {}

@@ -45,11 +45,8 @@ static MachineCode OuterLoopCode(Program& program, size_t at)
         else
             high = middle;
     }
-    if (!program.outerTried[low]) {
-        program.outerTried[low] = 1;
-        if (machineCodeAllowed)
-            program.outerCode[low] = TranslateLoop(program, at);
-    }
+    if (!program.outerTried[low])
+        TranslateOuterLoops(program, low);
     return program.outerCode[low];
 }
 

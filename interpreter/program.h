@@ -162,10 +162,12 @@ void FreeProgram(Program& program);
 // O_END when the program has ended. 
 size_t RunOps(Program& program, size_t at, RunState& state);
 
-// The machine code of the outermost loop whose O_OPEN is ops[open];
-// nullptr where the processor has none, in the test build that runs
-// without it, or when memory runs out.
-MachineCode TranslateLoop(const Program& program, size_t open);
+// Makes the machine code of outermost loop number `first`, and of the
+// loops that follow it up to a batch, in outerCode, marking each in
+// outerTried; outerCode stays nullptr where the processor has none, in
+// the test build that runs without it, where it would not pay, or when
+// memory runs out.
+void TranslateOuterLoops(Program& program, size_t first);
 void FreeMachineCode();
 
 // Shared by both ways of running ops: the break prompt, 0 when its
