@@ -145,7 +145,6 @@ struct Decoder {
     size_t blockHead = 0;
     size_t blockCount = 0;
     size_t blockCapacity = 0;
-    uint32_t lastLanding = UINT32_MAX;  // where a block last landed
 
     // The segment being gathered.
     Op* segment = nullptr;
@@ -275,7 +274,6 @@ struct Decoder {
             if (block.depth != loopCount)
                 structured = 0;
             program.ops[block.op].target = int32_t(program.opCount);
-            lastLanding = position;
         }
     }
 
@@ -430,7 +428,9 @@ void Decoder::Close(uint32_t at)
     if (rawDepth != loop.rawDepth + 1)
         structured = 0;  // the forward scan would pass this `]`
     rawDepth--;
-    int runsOnce = SegmentClearsItsCell() && lastLanding != at;
+    // A block that lands on the `]` has ended the segment there, so that
+    // the loop keeps its test.
+    int runsOnce = SegmentClearsItsCell();
     Flush(at);
     if (!runsOnce)
         Emit({O_CLOSE, 0, 0, int32_t(loop.op + 1), at});
