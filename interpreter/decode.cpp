@@ -232,6 +232,13 @@ struct Decoder {
         segmentStart = UINT32_MAX;
     }
 
+    // An op between segments, on the cell that the segment before it ends on.
+    void EmitBetweenSegments(uint8_t kind, uint32_t position, int32_t offset = 0)
+    {
+        Flush(position);
+        Emit({kind, 0, offset, 0, position});
+    }
+
     // The segment ends with the cell that it ends on cleared.
     int SegmentClearsItsCell() const
     {
@@ -364,8 +371,7 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind)
     }
     if (changes == 0 && !(left && right)) {
         termCount = firstTerm;
-        Flush(at);
-        Emit({O_SCAN, 0, move, 0, at});
+        EmitBetweenSegments(O_SCAN, at, move);
         *behind = q + 1;
         return 1;
     }
@@ -419,8 +425,7 @@ void Decoder::Open(uint32_t at)
 void Decoder::Close(uint32_t at)
 {
     if (loopCount == 0) {
-        Flush(at);
-        Emit({O_HAND_OVER, 0, 0, 0, at});  // no matching `[`
+        EmitBetweenSegments(O_HAND_OVER, at);  // no matching `[`
         rawDepth--;
         return;
     }
@@ -472,8 +477,7 @@ void Decoder::Decode()
             Close(at);
             break;
         case CMD_STOP:
-            Flush(at);
-            Emit({O_END, 0, 0, 0, at});
+            EmitBetweenSegments(O_END, at);
             break;
         case CMD_ZERO:
             AddToSegment(O_SET, 0, at);
@@ -483,23 +487,19 @@ void Decoder::Decode()
             PassOver(at + 1, next);
             break;
         case CMD_TO_CELL_ZERO:
-            Flush(at);
-            Emit({O_TO_CELL_ZERO, 0, 0, 0, at});
+            EmitBetweenSegments(O_TO_CELL_ZERO, at);
             break;
         case CMD_BLOCK:
             Block(at);
             break;
         case CMD_BREAK_PROMPT:
-            Flush(at);
-            Emit({O_BREAK_PROMPT, 0, 0, 0, at});
+            EmitBetweenSegments(O_BREAK_PROMPT, at);
             break;
         case CMD_DIVIDE_STORAGE:
-            Flush(at);
-            Emit({O_DIVIDE_STORAGE, 0, 0, 0, at});
+            EmitBetweenSegments(O_DIVIDE_STORAGE, at);
             break;
         case CMD_DIGIT_KEY:
-            Flush(at);
-            Emit({O_DIGIT_KEY, 0, 0, 0, at});
+            EmitBetweenSegments(O_DIGIT_KEY, at);
             break;
         case CMD_NEXT_BYTE:
             if (at + 1 < textLength) {
@@ -507,8 +507,7 @@ void Decoder::Decode()
                 next = at + 2;
                 PassOver(at + 1, next);
             } else {
-                Flush(at);
-                Emit({O_HAND_OVER, 0, 0, 0, at});  // no byte follows
+                EmitBetweenSegments(O_HAND_OVER, at);  // no byte follows
             }
             break;
         default:
