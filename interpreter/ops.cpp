@@ -1,5 +1,6 @@
 // Carrying out the ops of the program form one by one, and handing the
 // outermost loops to their machine code.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,17 +38,11 @@ int BreakPrompt(const RunState& state)
 // loop is entered; nullptr where there is none.
 static MachineCode OuterLoopCode(Program& program, size_t at)
 {
-    size_t low = 0, high = program.outerLoopCount;
-    while (low + 1 < high) {
-        size_t middle = (low + high) / 2;
-        if (program.outerLoops[middle] <= at)
-            low = middle;
-        else
-            high = middle;
-    }
-    if (!program.outerTried[low])
-        TranslateOuterLoops(program, low);
-    return program.outerCode[low];
+    const uint32_t* loops = program.outerLoops;
+    size_t loop = std::lower_bound(loops, loops + program.outerLoopCount, uint32_t(at)) - loops;
+    if (!program.outerTried[loop])
+        TranslateOuterLoops(program, loop);
+    return program.outerCode[loop];
 }
 
 static void RaiseHighest(size_t& highest, size_t cell)

@@ -2,6 +2,7 @@
 // and the command loop, which carries out the text byte by byte with its
 // loop stack, for every other text and wherever the program form hands
 // over.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,15 +51,7 @@ static uint32_t ScanEnd(uint32_t at, int* failed)
         *failed = 1;
         return NO_SCAN_END;
     }
-    size_t low = 0, high = openCount;
-    while (low + 1 < high) {
-        size_t middle = (low + high) / 2;
-        if (openPositions[middle] <= at)
-            low = middle;
-        else
-            high = middle;
-    }
-    return scanEnds[low];
+    return scanEnds[std::lower_bound(openPositions, openPositions + openCount, at) - openPositions];
 }
 
 static void RuntimeError(unsigned long position, const char* what)
