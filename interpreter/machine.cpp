@@ -1176,12 +1176,13 @@ void TranslateOuterLoops(Program& program, size_t first)
     // many short loops makes its machine code a batch at a time: making
     // code executable is the dear part.
     const size_t BATCH_OPS = 4096;
+    const size_t BATCH_LOOPS = 64;
     unsigned char* bytes = nullptr;
     size_t used = 0, capacity = 0, batchOps = 0;
-    size_t starts[64];
-    size_t loops[64];
+    size_t starts[BATCH_LOOPS];
+    size_t loops[BATCH_LOOPS];
     size_t count = 0;
-    for (size_t k = first; k < program.outerLoopCount && count < 64; k++) {
+    for (size_t k = first; k < program.outerLoopCount && count < BATCH_LOOPS; k++) {
         if (program.outerTried[k])
             break;
         size_t open = program.outerLoops[k];
