@@ -1,5 +1,7 @@
 #include "codegen.h"
 
+#include "forms.h"
+
 namespace {
 
 struct Generator {
@@ -32,23 +34,20 @@ struct Generator {
         }
     }
 
-    void placeLabel(int label)
+    void placeLabel(int label, const Place& place)
     {
+        int cell = layout.placeLabel(label, place);
         closeGroup();
         newLine(w);
-        labelBlock(w, layout.labels[label].cell);
-        layout.labels[label].placed = true;
+        labelBlock(w, cell);
         ++stats.labels;
     }
 
     // The jump statements end their group.
     void emitJump(int label, bool conditional, const Place& place)
     {
-        Label& target = layout.labels[label];
-        if (target.jumps > 0)
-            fail(place, "label " + target.name + " already has a jump (a label has exactly one)");
-        ++target.jumps;
-        target.placed ? ++stats.jumpsBackward : ++stats.jumpsForward;
+        JumpTarget target = layout.jumpTo(label, place);
+        target.backward ? ++stats.jumpsBackward : ++stats.jumpsForward;
         if (conditional) {
             conditionalJump(w, target.cell);
             ++stats.jumpsConditional;
@@ -67,9 +66,20 @@ struct Generator {
         moveInto(w, WORK_CELL, {cell});
     }
 
+    // Levels 0 to 3 of the stack are cells of the frame, level 4 a cell
+    // the layout gives out when an expression first needs it.
+    int levelCell(int level, const Place& place)
+    {
+        if (level < 4)
+            return WORK_CELL + level;
+        if (level > 4)
+            fail(place, "expression needs more than five stack levels");
+        return layout.stackLevel4(place);
+    }
+
     void evaluate(const Expr& e, int level, const Place& place)
     {
-        int target = layout.levelCell(level, place);
+        int target = levelCell(level, place);
         switch (e.kind) {
         case CONSTANT:
             loadConstant(w, target, e.value);
@@ -90,7 +100,7 @@ struct Generator {
         case BINARY:
             evaluate(*e.left, level, place);
             evaluate(*e.right, level + 1, place);
-            applyOperator(w, e.op, target, layout.levelCell(level + 1, place));
+            applyOperator(w, e.op, target, levelCell(level + 1, place));
             if (e.op != ADD && e.op != SUBTRACT && e.op != AND && e.op != OR)
                 ++stats.comparisons;
             break;
@@ -175,13 +185,9 @@ struct Generator {
             evaluate(*s.first, 0, s.place);
             emitJump(layout.namedLabel(s.name, s.place), true, s.place);
             break;
-        case LABEL: {
-            int label = layout.namedLabel(s.name, s.place);
-            if (layout.labels[label].placed)
-                fail(s.place, "label " + s.name + " is placed twice");
-            placeLabel(label);
+        case LABEL:
+            placeLabel(layout.namedLabel(s.name, s.place), s.place);
             break;
-        }
         case END:
             ensureGroup();
             endStatement(w);
@@ -195,7 +201,7 @@ struct Generator {
             break;
         case REPEAT: {
             int head = layout.constructLabel(s.place, "repeat");
-            placeLabel(head);
+            placeLabel(head, s.place);
             generate(s.body);
             ensureGroup();
             evaluate(*s.first, 0, s.place);
@@ -215,15 +221,15 @@ struct Generator {
         emitJump(skip, true, s.place);
         generate(s.body);
         if (!s.hasElse) {
-            placeLabel(skip);
+            placeLabel(skip, s.place);
             return;
         }
         ensureGroup();
         int behind = layout.constructLabel(s.elsePlace, "else");
         emitJump(behind, false, s.elsePlace);
-        placeLabel(skip);
+        placeLabel(skip, s.place);
         generate(s.elseBody);
-        placeLabel(behind);
+        placeLabel(behind, s.elsePlace);
     }
 
     void generateFor(const Stmt& s)
@@ -233,7 +239,7 @@ struct Generator {
         evaluate(*s.first, 0, s.place);
         moveWorkInto(counter);
         int head = layout.constructLabel(s.place, "for");
-        placeLabel(head);
+        placeLabel(head, s.place);
 
         ensureGroup();
         loadVariable(w, WORK_CELL, counter);
@@ -252,7 +258,7 @@ struct Generator {
         applyOperator(w, ADD, WORK_CELL, WORK_CELL + 1);
         moveWorkInto(counter);
         emitJump(head, false, s.place);
-        placeLabel(behind);
+        placeLabel(behind, s.place);
     }
 
     // ---- the whole program
@@ -282,5 +288,5 @@ Compiled generateProgram(const std::vector<Stmt>& statements)
 {
     Generator g;
     g.program(statements);
-    return {std::move(g.w), std::move(g.layout), g.stats};
+    return {std::move(g.w.text), g.w.commands, g.layout.holders(), g.stats};
 }

@@ -3,10 +3,10 @@
 // layout and the figures of the statistics gathered on the way.
 #pragma once
 
-#include "forms.h"
 #include "layout.h"
 #include "syntax.h"
 
+#include <string>
 #include <vector>
 
 struct Statistics {
@@ -17,8 +17,9 @@ struct Statistics {
 };
 
 struct Compiled {
-    Writer w;            // the Brainfuck text and its count of commands
-    Layout layout;
+    std::string text;    // the Brainfuck text
+    long commands = 0;   // its count of commands
+    std::vector<Holder> holders;
     Statistics stats;
 };
 

@@ -4,6 +4,8 @@
 // cells and the writer puts in the moves between them.
 #pragma once
 
+#include "operators.h"
+
 #include <string>
 #include <vector>
 
@@ -53,7 +55,6 @@ void loadConstant(Writer& w, int target, int value);
 void loadVariable(Writer& w, int target, int variable);
 
 // Operators on the cells a (level d) and b (level d+1).
-enum Operator { ADD, SUBTRACT, EQUAL, NOT_EQUAL, GREATER, LESS, AND, OR };
 void applyOperator(Writer& w, Operator op, int a, int b);
 void logicalNot(Writer& w);          // on cell 10 only
 

@@ -73,9 +73,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    bool written = writeOut(outPath, program.w.text);
+    bool written = writeOut(outPath, program.text);
     if (written && !mapPath.empty())
-        written = writeOut(mapPath, cellMap(program.layout));
+        written = writeOut(mapPath, cellMap(program.holders));
     if (written && !statsPath.empty())
         written = writeOut(statsPath, statistics(program));
     return written ? 0 : 1;

@@ -1,7 +1,5 @@
 #include "layout.h"
 
-#include "forms.h"
-
 #include <algorithm>
 
 namespace {
@@ -21,7 +19,7 @@ int Layout::allocate(int size, const std::string& kind, const std::string& name,
     nextCell += size;
     if (nextCell - 1 > LAST_CELL)
         fail(place, "no cell left for " + name);
-    holders.push_back({first, size, kind, name, place, holders.size()});
+    givenOut.push_back({first, size, kind, name, place, givenOut.size()});
     return first;
 }
 
@@ -29,8 +27,9 @@ void Layout::fixCell(int first, int size, const std::string& kind, const std::st
                      const Place& place)
 {
     if (first < FIRST_FREE_CELL || first + size - 1 > LAST_CELL)
-        fail(place, name + " would lie outside the cells 14 to 65535");
-    holders.push_back({first, size, kind, name, place, holders.size()});
+        fail(place, name + " would lie outside the cells " + std::to_string(FIRST_FREE_CELL) +
+                        " to " + std::to_string(LAST_CELL));
+    givenOut.push_back({first, size, kind, name, place, givenOut.size()});
 }
 
 int Layout::newLabel(const std::string& name, const Place& place)
@@ -111,15 +110,29 @@ void Layout::declare(const Stmt& s)
     }
 }
 
-int Layout::levelCell(int level, const Place& place)
+int Layout::stackLevel4(const Place& place)
 {
-    if (level < 4)
-        return WORK_CELL + level;
-    if (level > 4)
-        fail(place, "expression needs more than five stack levels");
-    if (stackLevel4 < 0)
-        stackLevel4 = allocate(1, "stack4", "level4", place);
-    return stackLevel4;
+    if (stackLevel4Cell < 0)
+        stackLevel4Cell = allocate(1, "stack4", "level4", place);
+    return stackLevel4Cell;
+}
+
+int Layout::placeLabel(int label, const Place& place)
+{
+    Label& target = labels[label];
+    if (target.placed)
+        fail(place, "label " + target.name + " is placed twice");
+    target.placed = true;
+    return target.cell;
+}
+
+JumpTarget Layout::jumpTo(int label, const Place& place)
+{
+    Label& target = labels[label];
+    if (target.jumps > 0)
+        fail(place, "label " + target.name + " already has a jump (a label has exactly one)");
+    ++target.jumps;
+    return {target.cell, target.placed};
 }
 
 // Every label placed once and jumped to once; no cell given to two holders.
@@ -131,7 +144,7 @@ void Layout::finish() const
         if (label.jumps == 0)
             fail(label.mentioned, "label " + label.name + " has no jump");
     }
-    std::vector<Holder> sorted = sortedByCell(holders);
+    std::vector<Holder> sorted = sortedByCell(givenOut);
     for (size_t i = 1; i < sorted.size(); ++i) {
         const Holder& a = sorted[i - 1];
         const Holder& b = sorted[i];

@@ -1,8 +1,9 @@
 // Layout of cells and labels: gives out the tape cells of variables,
 // arrays, labels and stack level 4 in the order of their first mention,
 // from cell 14 upward, and keeps the names of the program. The code
-// generator asks for a cell at each mention, so the layout grows as the
-// code is written; once the program is written, finish() checks it whole.
+// generator asks for a cell at each mention and tells where each label is
+// placed and jumped to, so the layout grows as the code is written; once
+// the program is written, finish() checks it whole.
 #pragma once
 
 #include "syntax.h"
@@ -37,23 +38,33 @@ struct Holder {
     size_t order;      // order of declaration, for the blame of a clash
 };
 
-struct Layout {
-    std::map<std::string, Symbol> symbols;
-    std::vector<Label> labels;      // a label number indexes this
-    std::vector<Holder> holders;    // in the order they were given out
-    int nextCell;
-    int stackLevel4 = -1;
+// Where a jump goes: the cell of its label, and whether the label stands
+// before the jump.
+struct JumpTarget {
+    int cell;
+    bool backward;
+};
 
+struct Layout {
     Layout();
     void declare(const Stmt& declaration);
     int variable(const std::string& name, const Place& place);    // its cell
     int arrayIndex(const std::string& name, const Place& place);  // its index cell
     int namedLabel(const std::string& name, const Place& place);  // its number
     int constructLabel(const Place& place, const char* role);     // a new label's number
-    int levelCell(int level, const Place& place);                 // cell of a stack level
+    int stackLevel4(const Place& place);                          // its cell
+    int placeLabel(int label, const Place& place);                // its cell
+    JumpTarget jumpTo(int label, const Place& place);
     void finish() const;
+    const std::vector<Holder>& holders() const { return givenOut; }
 
 private:
+    std::map<std::string, Symbol> symbols;
+    std::vector<Label> labels;      // a label number indexes this
+    std::vector<Holder> givenOut;   // in the order they were given out
+    int nextCell;
+    int stackLevel4Cell = -1;
+
     int allocate(int size, const std::string& kind, const std::string& name, const Place& place);
     void fixCell(int first, int size, const std::string& kind, const std::string& name,
                  const Place& place);

@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-std::string cellMap(const Layout& layout)
+std::string cellMap(const std::vector<Holder>& holders)
 {
     std::ostringstream out;
-    for (const Holder& h : sortedByCell(layout.holders))
+    for (const Holder& h : sortedByCell(holders))
         out << h.first << ' ' << h.kind << ' ' << h.name << '\n';
     return out.str();
 }
@@ -31,6 +31,6 @@ std::string statistics(const Compiled& program)
         << "array_accesses " << s.arrayAccesses << '\n'
         << "constants " << s.constants << '\n'
         << "comparisons " << s.comparisons << '\n'
-        << "commands " << program.w.commands << '\n';
+        << "commands " << program.commands << '\n';
     return out.str();
 }

@@ -6,6 +6,7 @@
 #include "codegen.h"
 
 #include <string>
+#include <vector>
 
-std::string cellMap(const Layout& layout);
+std::string cellMap(const std::vector<Holder>& holders);
 std::string statistics(const Compiled& program);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "diagnostics.h"
-#include "forms.h"
+#include "operators.h"
 
 #include <memory>
 #include <string>
