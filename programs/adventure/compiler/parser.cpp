@@ -14,6 +14,12 @@ const int DEEPEST_NESTING = 100;   // of parentheses, of blocks and of includes
 const int MOST_OPERATORS = 1000;   // in the expressions of one line
 const long LARGEST_PROGRAM = 16L * 1024 * 1024;  // bytes of all its files together
 
+// The message of a limit that the program goes beyond.
+std::string beyondLimit(const std::string& what, long limit, const char* unit = "")
+{
+    return what + " (limit is " + std::to_string(limit) + unit + ")";
+}
+
 struct Source {
     std::string path;
     std::vector<std::string> lines;
@@ -83,8 +89,7 @@ struct LineParser {
     void enterNesting()
     {
         if (depth > DEEPEST_NESTING)
-            fail(place, "expression nested too deeply (limit is " +
-                            std::to_string(DEEPEST_NESTING) + ")");
+            fail(place, beyondLimit("expression nested too deeply", DEEPEST_NESTING));
         ++depth;
     }
     // An expression whose value goes into cell 10: the NOT form works on
@@ -112,8 +117,7 @@ struct LineParser {
     ExprPtr binary(Operator op, ExprPtr left, ExprPtr right)
     {
         if (++operators > MOST_OPERATORS)
-            fail(place, "too many operators on one line (limit is " +
-                            std::to_string(MOST_OPERATORS) + ")");
+            fail(place, beyondLimit("too many operators on one line", MOST_OPERATORS));
         auto e = std::make_unique<Expr>();
         e->kind = BINARY;
         e->op = op;
@@ -168,7 +172,7 @@ struct LineParser {
         if (t.kind == NUMBER || t.kind == CHARACTER) {
             if (t.value > LARGEST_CONSTANT)
                 fail(place, "constant " + (t.kind == NUMBER ? t.text : std::to_string(t.value)) +
-                                " is out of the range 0 to 121");
+                                " is out of the range 0 to " + std::to_string(LARGEST_CONSTANT));
             e->kind = CONSTANT;
             e->value = t.value;
             ++at;
@@ -221,8 +225,8 @@ struct Parser {
         while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
             bytesRead += in.gcount();
             if (bytesRead > LARGEST_PROGRAM)
-                failToRead(from, "\"" + path + "\" makes the game program too large (limit is " +
-                                     std::to_string(LARGEST_PROGRAM) + " bytes)");
+                failToRead(from, beyondLimit("\"" + path + "\" makes the game program too large",
+                                             LARGEST_PROGRAM, " bytes"));
             text.append(chunk, in.gcount());
         }
         if (in.bad())
@@ -243,8 +247,7 @@ struct Parser {
     {
         // The main file is open while its includes nest.
         if ((int)openFiles.size() > DEEPEST_NESTING)
-            fail(*from, "includes nested too deeply (limit is " +
-                            std::to_string(DEEPEST_NESTING) + ")");
+            fail(*from, beyondLimit("includes nested too deeply", DEEPEST_NESTING));
         std::string key = std::filesystem::path(path).lexically_normal().string();
         if (std::find(openFiles.begin(), openFiles.end(), key) != openFiles.end())
             fail(*from, "include cycle: \"" + path + "\" is already being read");
@@ -286,8 +289,7 @@ struct Parser {
                    std::string& stop)
     {
         if (++blockDepth > DEEPEST_NESTING)
-            fail(opening, "blocks nested too deeply (limit is " +
-                              std::to_string(DEEPEST_NESTING) + ")");
+            fail(opening, beyondLimit("blocks nested too deeply", DEEPEST_NESTING));
         stop = parseBlock(source, index, body, closing);
         --blockDepth;
         if (stop.empty())
