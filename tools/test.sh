@@ -3,4 +3,6 @@
 set -eu
 cd "$(dirname "$0")/.."
 bash tools/build.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+# From inside build/: with --test-dir this ctest announces the folder first.
+cd build
+ctest --output-on-failure --parallel "$(nproc)"
