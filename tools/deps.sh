@@ -25,18 +25,34 @@ sudo_cmd=()
 apt_get() { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 
 [ ${#need[@]} -eq 0 ] && [ "$want_tcc" = no ] && exit 0
+[ ${#need[@]} -eq 0 ] ||
+  echo "Installing from Debian's packages the build tools this machine lacks: ${need[*]}"
+[ "$want_tcc" = no ] ||
+  echo "Installing tcc from Debian's packages: it compiles the game's C in a fraction of a second"
+
+# The package tools' own lines go to a log, shown only when a step fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+quietly() { "$@" >>"$log" 2>&1; }
+show_log() { sed 's/^/  /' "$log" >&2; }
+
 index_ready=yes
-apt_get update -qq || index_ready=no
+quietly apt_get update -qq || index_ready=no
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$index_ready" = no ]; then
     echo "The package index could not be refreshed; missing: ${need[*]}" >&2
+    show_log
     exit 1
   fi
-  echo "Installing missing packages: ${need[*]}"
-  apt_get install -y -qq "${need[@]}"
+  if ! quietly apt_get install -y -qq "${need[@]}"; then
+    echo "Installing ${need[*]} failed:" >&2
+    show_log
+    exit 1
+  fi
 fi
 if [ "$want_tcc" = yes ]; then
-  if [ "$index_ready" = no ] || ! apt_get install -y -qq tcc; then
+  if [ "$index_ready" = no ] || ! quietly apt_get install -y -qq tcc; then
+    show_log
     mkdir -p build
     touch "$tcc_marker"
     echo "tcc could not be installed: the game is compiled with the machine's C compiler"
