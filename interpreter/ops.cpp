@@ -61,13 +61,16 @@ static void RaiseHighest(size_t& highest, size_t cell)
 #define NEXT_OP                                \
     do {                                       \
         op = &ops[++at];                       \
-        cell = &cells[p + op->offset];         \
         goto* handlers[op->kind];              \
     } while (0)
 #else
 #define OP(kind) case kind
 #define NEXT_OP continue
 #endif
+// The cell of an op inside a segment, where the segment's O_CHECK has made
+// sure that it is on the tape. The other ops' offsets name no cell (a
+// reach, a move, a stride), and no pointer is formed from them.
+#define CELL cells[p + op->offset]
 
 size_t RunOps(Program& program, size_t at, RunState& state)
 {
@@ -76,7 +79,6 @@ size_t RunOps(Program& program, size_t at, RunState& state)
     unsigned char* cells = state.cells;
     size_t p = state.p;
     const Op* op;
-    unsigned char* cell;
 #if defined(__GNUC__)
     static const void* const handlers[] = {PROGRAM_OPS(HANDLER_ADDRESS)};
     at--;
@@ -85,7 +87,6 @@ size_t RunOps(Program& program, size_t at, RunState& state)
 #else
     for (;; at++) {
         op = &ops[at];
-        cell = &cells[p + op->offset];
         switch (op->kind) {
 #endif
         OP(O_CHECK):
@@ -104,19 +105,19 @@ size_t RunOps(Program& program, size_t at, RunState& state)
             p += op->offset;
             NEXT_OP;
         OP(O_ADD):
-            *cell += op->amount;
+            CELL += op->amount;
             NEXT_OP;
         OP(O_SET):
-            *cell = op->amount;
+            CELL = op->amount;
             NEXT_OP;
         OP(O_OUTPUT):
-            putchar(*cell);
+            putchar(CELL);
             NEXT_OP;
         OP(O_INPUT):
-            *cell = static_cast<unsigned char>(getchar());
+            CELL = static_cast<unsigned char>(getchar());
             NEXT_OP;
         OP(O_MULTIPLY):
-            if (*cell != 0) {
+            if (CELL != 0) {
                 const MultiplyLoop& loop = program.multiplyLoops[op->target];
                 if (loop.lowestOffset < 0 &&
                     int64_t(p) + op->offset + loop.lowestOffset < 0) {
@@ -127,6 +128,7 @@ size_t RunOps(Program& program, size_t at, RunState& state)
                 }
                 if (tracksHighest)
                     RaiseHighest(state.highest, p + op->offset + loop.highestOffset);
+                unsigned char* cell = &CELL;
                 unsigned char passes = loop.countsDown ? *cell : 256 - *cell;
                 const Term* term = program.terms + loop.firstTerm;
                 for (uint32_t i = 0; i < loop.termCount; i++, term++)
@@ -135,46 +137,46 @@ size_t RunOps(Program& program, size_t at, RunState& state)
             }
             NEXT_OP;
         OP(O_WRITE_NUMBER):
-            printf("%d", *cell);
+            printf("%d", CELL);
             NEXT_OP;
         OP(O_RANDOM):
-            *cell = rand() % 256;
+            CELL = rand() % 256;
             NEXT_OP;
         OP(O_STORE):
-            storageCell = *cell;
+            storageCell = CELL;
             NEXT_OP;
         OP(O_FETCH):
-            *cell = storageCell;
+            CELL = storageCell;
             NEXT_OP;
         OP(O_SHIFT_RIGHT):
-            *cell >>= 1;
+            CELL >>= 1;
             NEXT_OP;
         OP(O_SHIFT_LEFT):
-            *cell <<= 1;
+            CELL <<= 1;
             NEXT_OP;
         OP(O_COMPLEMENT):
-            *cell = ~*cell;
+            CELL = ~CELL;
             NEXT_OP;
         OP(O_XOR_STORAGE):
-            *cell ^= storageCell;
+            CELL ^= storageCell;
             NEXT_OP;
         OP(O_AND_STORAGE):
-            *cell &= storageCell;
+            CELL &= storageCell;
             NEXT_OP;
         OP(O_OR_STORAGE):
-            *cell |= storageCell;
+            CELL |= storageCell;
             NEXT_OP;
         OP(O_SUBTRACT_STORAGE):
-            *cell -= storageCell;
+            CELL -= storageCell;
             NEXT_OP;
         OP(O_MULTIPLY_STORAGE):
-            *cell *= storageCell;
+            CELL *= storageCell;
             NEXT_OP;
         OP(O_ADD_STORAGE):
-            *cell += storageCell;
+            CELL += storageCell;
             NEXT_OP;
         OP(O_OPEN):
-            if (*cell == 0) {
+            if (cells[p] == 0) {
                 if (op->target == NO_TARGET)
                     goto handOver;
                 at = op->target - 1;
@@ -193,7 +195,7 @@ size_t RunOps(Program& program, size_t at, RunState& state)
             }
             NEXT_OP;
         OP(O_CLOSE):
-            if (*cell != 0)
+            if (cells[p] != 0)
                 at = op->target - 1;
             NEXT_OP;
         OP(O_SCAN):
@@ -213,7 +215,7 @@ size_t RunOps(Program& program, size_t at, RunState& state)
                 RaiseHighest(state.highest, p);
             NEXT_OP;
         OP(O_BLOCK):
-            if (*cell != 0) {
+            if (cells[p] != 0) {
                 if (op->target == NO_TARGET)
                     goto handOver;
                 at = op->target - 1;
@@ -225,13 +227,13 @@ size_t RunOps(Program& program, size_t at, RunState& state)
         OP(O_DIVIDE_STORAGE):
             if (storageCell == 0)
                 goto handOver;
-            *cell /= storageCell;
+            cells[p] /= storageCell;
             NEXT_OP;
         OP(O_DIGIT_KEY): {
             int digit = ReadConsoleDigit();
             if (digit < 0)
                 goto handOver;
-            *cell = digit;
+            cells[p] = digit;
             NEXT_OP;
         }
         OP(O_BREAK_PROMPT):

@@ -72,16 +72,15 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
     int memoryLeft = 1;
     while (at < textLength) {
         uint32_t command = at;
-        unsigned char& cell = cells[p];
         at++;
         switch (commandOf[text[command]]) {
         case CMD_COMMENT:
             break;
         case CMD_PLUS:
-            cell++;
+            cells[p]++;
             break;
         case CMD_MINUS:
-            cell--;
+            cells[p]--;
             break;
         case CMD_RIGHT:
             p++;
@@ -105,13 +104,13 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
             p--;
             break;
         case CMD_OUTPUT:
-            putchar(cell);
+            putchar(cells[p]);
             break;
         case CMD_INPUT:
-            cell = static_cast<unsigned char>(getchar());
+            cells[p] = static_cast<unsigned char>(getchar());
             break;
         case CMD_OPEN:
-            if (cell == 0) {
+            if (cells[p] == 0) {
                 int failed = 0;
                 uint32_t end = ScanEnd(command, &failed);
                 if (failed) {
@@ -135,7 +134,7 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
             if (loopDepth == 0) {
                 RuntimeError(command, noMatchingStart);
                 at = textLength;
-            } else if (cell != 0) {
+            } else if (cells[p] != 0) {
                 at = loopStack[loopDepth - 1];
             } else {
                 loopDepth--;
@@ -145,10 +144,10 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
             at = textLength;
             break;
         case CMD_RANDOM:
-            cell = rand() % 256;
+            cells[p] = rand() % 256;
             break;
         case CMD_ZERO:
-            cell = 0;
+            cells[p] = 0;
             break;
         case CMD_COMMENT_LINE:
             at = CommentLineEnd(at);
@@ -157,10 +156,10 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
             p = 0;
             break;
         case CMD_WRITE_NUMBER:
-            printf("%d", cell);
+            printf("%d", cells[p]);
             break;
         case CMD_BLOCK:
-            if (cell != 0) {
+            if (cells[p] != 0) {
                 const void* colon = memchr(text + at, ':', textLength - at);
                 if (colon == nullptr) {
                     RuntimeError(textLength, "no matching ':'\n");
@@ -177,44 +176,44 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
                 at = textLength;
             break;
         case CMD_STORE:
-            storageCell = cell;
+            storageCell = cells[p];
             break;
         case CMD_FETCH:
-            cell = storageCell;
+            cells[p] = storageCell;
             break;
         case CMD_SHIFT_RIGHT:
-            cell >>= 1;
+            cells[p] >>= 1;
             break;
         case CMD_SHIFT_LEFT:
-            cell <<= 1;
+            cells[p] <<= 1;
             break;
         case CMD_COMPLEMENT:
-            cell = ~cell;
+            cells[p] = ~cells[p];
             break;
         case CMD_XOR_STORAGE:
-            cell ^= storageCell;
+            cells[p] ^= storageCell;
             break;
         case CMD_AND_STORAGE:
-            cell &= storageCell;
+            cells[p] &= storageCell;
             break;
         case CMD_OR_STORAGE:
-            cell |= storageCell;
+            cells[p] |= storageCell;
             break;
         case CMD_SUBTRACT_STORAGE:
-            cell -= storageCell;
+            cells[p] -= storageCell;
             break;
         case CMD_MULTIPLY_STORAGE:
-            cell *= storageCell;
+            cells[p] *= storageCell;
             break;
         case CMD_ADD_STORAGE:
-            cell += storageCell;
+            cells[p] += storageCell;
             break;
         case CMD_DIVIDE_STORAGE:
             if (storageCell == 0) {
                 RuntimeError(command, "division by zero\n");
                 at = textLength;
             } else {
-                cell /= storageCell;
+                cells[p] /= storageCell;
             }
             break;
         case CMD_DIGIT_KEY: {
@@ -223,13 +222,13 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
                 RuntimeError(command, "no console to read a key from\n");
                 at = textLength;
             } else {
-                cell = digit;
+                cells[p] = digit;
             }
             break;
         }
         case CMD_NEXT_BYTE:
             if (at < textLength) {
-                cell = text[at];
+                cells[p] = text[at];
                 at++;
             } else {
                 RuntimeError(command, "no character following a '\n");
