@@ -9,6 +9,8 @@ command -v g++     >/dev/null 2>&1 || need+=(g++)
 command -v gcc     >/dev/null 2>&1 || need+=(gcc)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 command -v ninja   >/dev/null 2>&1 || need+=(ninja-build)
+# clang makes caskel's sanitized test build, with its sanitizer libraries.
+command -v clang++ >/dev/null 2>&1 || need+=(clang libclang-rt-dev)
 
 # tcc compiles the game's huge generated C in a fraction of a second; the
 # build falls back to the machine's C compiler where it cannot be had.

@@ -28,14 +28,22 @@ def dump(values, storage=None):
     return text + "\n"
 
 
+def caskel():
+    """The caskel that the tables run: the installed program, or the build
+    that the test's CASKEL_UNDER_TEST names (the sanitized test build)."""
+    return os.environ.get("CASKEL_UNDER_TEST") or program("caskel")
+
+
+def test_build():
+    """The build of caskel made only for the tests, beside bin in the build,
+    or the one that CASKEL_UNDER_TEST names, which is a test build too."""
+    return os.environ.get("CASKEL_UNDER_TEST") or os.path.join(
+        os.path.dirname(program("caskel")), os.pardir, "tests", "caskel_test")
+
+
 def shell_case(name, script, files, stdout, exit=0):
     """A case that runs caskel through a shell line, where "$0" is caskel:
     for limits and paths that only the scratch folder knows."""
     return Case(name, prog="/bin/sh",
-                args=["-c", script, os.path.abspath(program("caskel"))],
+                args=["-c", script, os.path.abspath(caskel())],
                 files=files, stdout=stdout, exit=exit)
-
-
-def test_build():
-    """The build of caskel made only for the tests, beside bin in the build."""
-    return os.path.join(os.path.dirname(program("caskel")), os.pardir, "tests", "caskel_test")

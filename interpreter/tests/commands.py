@@ -1,14 +1,14 @@
 """Caskel's base commands, loop stack, forward scan, tape and run-time errors."""
 
-from casetest import program, run_cases
-from caskelcase import dump, shell_case, source_case as case
+from casetest import run_cases
+from caskelcase import caskel, dump, shell_case, source_case as case
 
 LEFT = "Runtime error (%d): cell index out of range (<0)\n"
 LIMIT = "Runtime error (%d): loop limit exceeded (32)\n"
 NO_END = "Runtime error (%d): no matching ']'\n"
 NO_START = "Runtime error (%d): no matching '['\n"
 
-run_cases(program("caskel"), [
+run_cases(caskel(), [
     case("empty file", "", ["-d"], stdout=dump([0])),
     case("comments only", "hello world\n", ["-d"], stdout=dump([0])),
     case("- on 0 gives 255, + on 255 gives 0", "->-+", ["-d"], stdout=dump([255, 0])),

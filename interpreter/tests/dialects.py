@@ -1,8 +1,8 @@
 """Caskel's dialects: ReverseFuck, extended mode and the three Extended
 brainfuck types, with the commands of each mode and their run-time errors."""
 
-from casetest import program, run_cases
-from caskelcase import dump, source_case as case
+from casetest import run_cases
+from caskelcase import caskel, dump, source_case as case
 
 NO_END = "Runtime error (%d): no matching ']'\n"
 NO_START = "Runtime error (%d): no matching '['\n"
@@ -33,7 +33,7 @@ TYPE_II = TYPE_I[:8] + [4, 21, 10, 2] + TYPE_I[12:]
 TYPE_III = TYPE_II[:12] + [0, 43, 7]
 
 
-run_cases(program("caskel"), [
+run_cases(caskel(), [
     # Modes without dialect commands.
     case("plain: dialect characters are comments", ALL_DIALECT, ["-d"], stdout=dump([1])),
     case("ReverseFuck alone: dialect characters are comments", ALL_DIALECT.replace("+", "-"),

@@ -24,7 +24,7 @@ import random
 import sys
 
 from casetest import Case, check, program, report, run
-from caskelcase import test_build
+from caskelcase import caskel, test_build
 
 STEP_BUDGET = 60000
 DUMP_BUDGET = 100000  # cells
@@ -377,9 +377,29 @@ def make_program(rng):
     return text.encode("latin-1"), stdin, options + (["-d"] if debug else []), mode, reverse, debug
 
 
+# Programs at the edges of the tape that every run compares too, with the
+# cell dump: moves, scans and folded loops that reach cell 0 or pass it,
+# and the tape's growth under each way of moving right.
+EDGES = [
+    ("a scan left from cell 0", "+[<]"),
+    ("a segment behind a loop that reaches left of cell 0", ">>>>[-]<<<<<<<<+"),
+    ("a scan left that stops at cell 0", ">+>+>+[<]+."),
+    ("a strided scan left that steps over cell 0", "+>>>+>>>+[<<<]"),
+    ("a copy loop at cell 0 that reaches cell -1", "+[<+>-]"),
+    ("a copy loop that reaches cell 0 exactly, in a loop", ">+++[>+[<<+>>-]<-]<."),
+    ("a walk left whose copy loop passes cell 0 on its third pass",
+     ">>>>>>+[[<<<+>>>-]<<+]"),
+    ("a walk right over the tape's end", ">" * 2047 + "+>+>+"),
+    ("a scan right over the tape's end", ">" + "+>" * 2050 + "<" * 2050 + "[>]+"),
+    ("a strided scan right over the tape's end", "+" + ">>>+" * 700 + "<" * 2100 + "[>>>]+"),
+    ("a copy loop that reaches over the tape's end", ">" * 2046 + "+[>>>+<<<-]"),
+    ("a loop whose passes walk right over the tape's end",
+     "+" * 18 + "[[-" + ">" * 120 + "+" + "<" * 120 + "]" + ">" * 120 + "-]"),
+]
+
 # The two ways caskel runs the ops: the installed program with its machine
 # code, and the test build as on processors without machine code.
-PATHS = [("machine code", program("caskel"), []),
+PATHS = [("machine code", caskel(), []),
          ("instructions", test_build(), ["--instructions"])]
 
 
@@ -391,7 +411,7 @@ def run_program(path, generated):
                 stdout=expected, timeout=5)
     problems = check(case, run(prog, case.args, stdin, case.files, timeout=case.timeout))
     if problems:
-        problems.insert(0, "  program %d: %s, input %r\n    %r" % (
+        problems.insert(0, "  program %s: %s, input %r\n    %r" % (
             number, " ".join([os.path.basename(prog), *case.args]), stdin, text))
     return problems
 
@@ -410,12 +430,18 @@ def main():
         generated.append((number, text, stdin, args, expected))
     print("%d of %d random programs finish in the model (seed %d)" % (
         len(generated), count, seed))
-    # One line of the report for each set of options and path.
+    edges = [(name, text.encode(), b"", ["-d"], Model(text.encode(), b"", 0, False, True).run())
+             for name, text in EDGES]
+    # One line of the report for each set of options and path, and one for
+    # the edges of the tape on each path.
     groups = {}
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count()) as pool:
         for path in PATHS:
             for one in generated:
                 name = "%s, %s" % (" ".join(one[3]) or "plain", path[0])
+                groups.setdefault(name, []).append(pool.submit(run_program, path, one))
+            for one in edges:
+                name = "edges of the tape, %s" % path[0]
                 groups.setdefault(name, []).append(pool.submit(run_program, path, one))
 
     def outcomes():

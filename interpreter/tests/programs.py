@@ -4,8 +4,8 @@ for each dialect."""
 import codecs
 import os
 
-from casetest import program, run_cases
-from caskelcase import dump, source_case as case
+from casetest import run_cases
+from caskelcase import caskel, dump, source_case as case
 
 
 def source(name):
@@ -23,7 +23,7 @@ TRIANGLE = b"*\n**\n***\n****\n*****\n"
 # The triangle as ReverseFuck writes it: the eight commands traded in pairs.
 REVERSED_TRIANGLE = source("triangle.b").translate(bytes.maketrans(b"+-<>[].,", b"-+><][,."))
 
-run_cases(program("caskel"), [
+run_cases(caskel(), [
     case("rot13 of a sentence", source("rot13.b"), stdin="Hello, World! Zebra 42 nz",
          stdout="Uryyb, Jbeyq! Mroen 42 am"),
     case("rot13 of every byte value", source("rot13.b"), stdin=EVERY_BYTE,
