@@ -53,6 +53,8 @@ struct Layout {
     int namedLabel(const std::string& name, const Place& place);  // its number
     int constructLabel(const Place& place, const char* role);     // a new label's number
     int stackLevel4(const Place& place);                          // its cell
+    // A label is placed exactly once and has exactly one jump: these two
+    // fail at a second placing or jump, finish() at a missing one.
     int placeLabel(int label, const Place& place);                // its cell
     JumpTarget jumpTo(int label, const Place& place);
     void finish() const;
