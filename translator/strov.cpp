@@ -3,15 +3,18 @@
 // Two passes over the named files. The checking pass reads every file once,
 // drops its leading dead code, checks its nesting and counts its commands;
 // nothing is written unless every file passes. The generation pass reads
-// each file again into the command buffer, trims it, and writes its part of
-// the C program at once. Every failure is a numbered message on standard
-// error whose number is the exit code; 7 is the usage text.
+// each file again into the command buffer, makes sure it read the same
+// bytes as the first time, trims it, and writes its part of the C program
+// at once. Every failure is a numbered message on standard error whose
+// number is the exit code; 7 is the usage text.
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -28,7 +31,42 @@ struct FileScan {
     int32_t nestingDepth;   // '[' less ']', removed loops included
     int32_t initialCell;    // removed leading '>' less removed leading '<'
     uint32_t skippedCount;  // bytes removed as dead code
+    uint64_t byteCount;     // bytes read
+    uint64_t contentHash;   // HashBlock over the blocks read
 };
+
+// Size and hash of a file as the checking pass read it, for the generation
+// pass to compare with its own reading.
+struct Fingerprint {
+    uint64_t byteCount;
+    uint64_t contentHash;
+};
+
+uint64_t HashRound(uint64_t lane, uint64_t word) {
+    lane += word * 0xc2b2ae3d27d4eb4fu;
+    lane = (lane << 31) | (lane >> 33);
+    return lane * 0x9e3779b185ebca87u;
+}
+
+// Adds a block to the hash of the bytes read before it. Four lanes of eight
+// bytes each keep the hash from slowing the reading down; the few bytes at
+// the end of a block that fill no lanes go in one by one. Both readings of a
+// file that has not changed are cut into the same blocks, as fread fills
+// every block but the last.
+uint64_t HashBlock(uint64_t hash, const unsigned char* bytes, size_t length) {
+    uint64_t lanes[4] = {hash, hash + 1, hash + 2, hash + 3};
+    size_t i = 0;
+    for (; i + sizeof lanes <= length; i += sizeof lanes) {
+        for (int lane = 0; lane < 4; lane++) {
+            uint64_t word;
+            memcpy(&word, bytes + i + 8 * lane, 8);
+            lanes[lane] = HashRound(lanes[lane], word);
+        }
+    }
+    for (uint64_t lane : lanes) hash = HashRound(hash, lane);
+    for (; i < length; i++) hash = HashRound(hash, bytes[i]);
+    return hash;
+}
 
 enum ReadOutcome { kReadDone, kReadUnmatchedClose, kReadBufferFull, kReadFailed };
 
@@ -37,8 +75,18 @@ enum ReadOutcome { kReadDone, kReadUnmatchedClose, kReadBufferFull, kReadFailed 
 char outBuffer[1 << 16];
 size_t outUsed = 0;
 
+// errno of the first write to stdout that failed, 0 while all went well;
+// nothing more is written after a failure.
+int writeError = 0;
+
+void WriteOut(const char* text, size_t length) {
+    if (writeError == 0 && fwrite(text, 1, length, stdout) != length) {
+        writeError = errno != 0 ? errno : EIO;
+    }
+}
+
 void FlushOut() {
-    fwrite(outBuffer, 1, outUsed, stdout);
+    WriteOut(outBuffer, outUsed);
     outUsed = 0;
 }
 
@@ -46,7 +94,7 @@ void FlushOut() {
 void OutLong(const char* text, size_t length) {
     FlushOut();
     if (length > sizeof outBuffer) {
-        fwrite(text, 1, length, stdout);
+        WriteOut(text, length);
         return;
     }
     memcpy(outBuffer, text, length);
@@ -176,6 +224,8 @@ ReadOutcome ReadSource(FILE* file, FileScan* scan, int32_t* buffer, int64_t capa
     unsigned char block[1 << 16];
     size_t length;
     while ((length = fread(block, 1, sizeof block, file)) > 0) {
+        scan->byteCount += length;
+        scan->contentHash = HashBlock(scan->contentHash, block, length);
         size_t i = 0;
         while (leading && i < length) {
             if (SkipLeadingByte(block[i], scan, &inRemovedLoop)) i++;
@@ -223,9 +273,9 @@ void OutOutput(const Forms& forms, int move, int32_t moveLength) {
     Out("]);\n", 4);
 }
 
-// Writes the statements of one file's kept commands. Returns false at a ']'
-// without an open loop; the nesting depth left open is in *depth.
-bool WriteStatements(const int32_t* commands, int32_t count, const Forms& forms, int32_t* depth) {
+// Writes the statements of one file's kept commands, which the checking
+// pass found properly nested.
+void WriteStatements(const int32_t* commands, int32_t count, const Forms& forms) {
     int32_t level = 0;
     int32_t at = 0;
     while (at < count) {
@@ -315,10 +365,6 @@ bool WriteStatements(const int32_t* commands, int32_t count, const Forms& forms,
             }
             break;
         case ']':
-            if (level == 0) {
-                *depth = 0;
-                return false;
-            }
             PrintIndent(level);
             Out("}\n", 2);
             level--;
@@ -336,8 +382,6 @@ bool WriteStatements(const int32_t* commands, int32_t count, const Forms& forms,
             break;
         }
     }
-    *depth = level;
-    return true;
 }
 
 void WritePrologue(const Forms& forms, int32_t initialCell) {
@@ -405,6 +449,14 @@ int CannotOpen(const char* name) {
     return 6;
 }
 
+int ReadsDifferently(const char* name) {
+    fprintf(stderr,
+            "Error 0011: file \"%s\" reads differently the second time\n"
+            "(every file is read twice: a pipe or a file that changes cannot be translated)\n",
+            name);
+    return 11;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -418,6 +470,7 @@ int main(int argc, char** argv) {
     int32_t largestCount = 0;
     int64_t inputTotal = 0;
     int64_t outputTotal = 0;
+    std::vector<Fingerprint> firstReadings(argc);
     for (int arg = 1; arg < argc; arg++) {
         const char* name = argv[arg];
         FILE* file = fopen(name, "rb");
@@ -447,9 +500,12 @@ int main(int argc, char** argv) {
         inputTotal += scan.inputCount;
         outputTotal += scan.outputCount;
         if (scan.commandCount > largestCount) largestCount = scan.commandCount;
+        firstReadings[arg] = {scan.byteCount, scan.contentHash};
     }
 
-    // Generation pass: one buffer, sized for the largest file.
+    // Generation pass: one buffer, sized for the largest file. A file that
+    // reads as in the checking pass cannot fail here, so only a difference
+    // between the readings and a failed write remain to be caught.
     int64_t capacity = (static_cast<int64_t>(largestCount) / 1024 + 1) * 1024;
     int32_t* commands = static_cast<int32_t*>(calloc(capacity, sizeof(int32_t)));
     if (commands == nullptr) {
@@ -459,7 +515,7 @@ int main(int argc, char** argv) {
     }
     Forms forms = {inputTotal >= 2, outputTotal >= 2};
     int status = 0;
-    for (int arg = 1; arg < argc && status == 0; arg++) {
+    for (int arg = 1; arg < argc && status == 0 && writeError == 0; arg++) {
         const char* name = argv[arg];
         FILE* file = fopen(name, "rb");
         if (file == nullptr) {
@@ -473,22 +529,18 @@ int main(int argc, char** argv) {
             status = CannotOpen(name);
             break;
         }
-        if (outcome == kReadBufferFull) {
-            fprintf(stderr, "Error 0005: number of brainfuck characters exceeds the limit of %u KB\n",
-                    static_cast<unsigned>(capacity / 1024));
-            status = 5;
+        // A full buffer holds more commands than the file had the first time.
+        if (outcome == kReadBufferFull || scan.byteCount != firstReadings[arg].byteCount ||
+            scan.contentHash != firstReadings[arg].contentHash) {
+            status = ReadsDifferently(name);
             break;
         }
-        // Trailing moves and changes have no visible effect.
+        // Trailing moves and changes have no visible effect; the input or
+        // output that the checking pass found stays.
         while (scan.commandCount > 0) {
             int last = commands[scan.commandCount - 1];
             if (last != '>' && last != '<' && last != '+' && last != '-') break;
             scan.commandCount--;
-            scan.skippedCount++;
-        }
-        if (scan.commandCount == 0) {
-            status = SkippedEverything(name, scan.skippedCount);
-            break;
         }
 
         if (arg > 1) Out("\n", 1);
@@ -506,20 +558,16 @@ int main(int argc, char** argv) {
         if (arg == 1) WritePrologue(forms, scan.initialCell);
         else WriteClearingBlock(scan.initialCell);
 
-        int32_t depth = 0;
-        if (!WriteStatements(commands, scan.commandCount, forms, &depth)) {
-            FlushOut();
-            free(commands);
-            fprintf(stderr,
-                    "Error 0003: invalid nesting order, more \"]\"-characters than\n"
-                    "\"[\"-characters in \"%s\"\n", name);
-            return 3;
-        }
-        if (depth != 0) status = LoopsLeftOpen(name);
+        WriteStatements(commands, scan.commandCount, forms);
     }
-    if (status == 0) Out("\nfree(c);\n\nreturn 0;\n}\n");
+    if (status == 0 && writeError == 0) Out("\nfree(c);\n\nreturn 0;\n}\n");
     FlushOut();
-    fflush(stdout);
+    if (fflush(stdout) != 0 && writeError == 0) writeError = errno;
     free(commands);
+    if (writeError != 0) {
+        // Also after another failure: then the parts before it are cut off too.
+        fprintf(stderr, "Error 0010: cannot write to standard output (%s)\n", strerror(writeError));
+        if (status == 0) status = 10;
+    }
     return status;
 }

@@ -15,6 +15,11 @@ and a closing "N passed, N failed" line, and exits non-zero on a failure.
 Expected values are bytes (or str, taken as ASCII); None means "not
 checked". A value may also be a callable that takes the actual bytes and
 returns True when they are acceptable.
+
+A case may send standard output to a path (stdout_to="/dev/full" for a
+full disk) in place of capturing it, and may name every file that the
+scratch folder must hold after the run (leaves=[...]), to show that a
+failure left nothing behind.
 """
 
 import contextlib
@@ -40,7 +45,8 @@ def as_bytes(value):
 
 class Case:
     def __init__(self, name, args=(), stdin=b"", files=None, exit=0,
-                 stdout=b"", stderr=b"", timeout=20, prog=None):
+                 stdout=b"", stderr=b"", timeout=20, prog=None, stdout_to=None,
+                 leaves=None):
         self.name = name
         self.args = list(args)
         self.stdin = as_bytes(stdin)
@@ -50,13 +56,16 @@ class Case:
         self.stderr = as_bytes(stderr) if not callable(stderr) else stderr
         self.timeout = timeout
         self.prog = prog
+        self.stdout_to = stdout_to
+        self.leaves = leaves
 
 
 class Result:
-    def __init__(self, exit, stdout, stderr):
+    def __init__(self, exit, stdout, stderr, files=()):
         self.exit = exit
         self.stdout = stdout
         self.stderr = stderr
+        self.files = sorted(files)    # the scratch folder's files after the run
 
 
 def write_files(folder, files):
@@ -67,20 +76,31 @@ def write_files(folder, files):
             f.write(as_bytes(content))
 
 
-def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20):
-    """Runs prog once and returns its Result (exit None on a time-out)."""
+def files_in(folder):
+    return [os.path.relpath(os.path.join(top, name), folder)
+            for top, _, names in os.walk(folder) for name in names]
+
+
+def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
+        stdout_to=None):
+    """Runs prog once and returns its Result (exit None on a time-out).
+    With stdout_to, standard output goes to that path and reads as empty."""
     own = cwd is None
     folder = cwd or tempfile.mkdtemp(prefix="casetest-")
     try:
         write_files(folder, files or {})
-        try:
-            done = subprocess.run([os.path.abspath(prog)] + list(args),
-                                  input=as_bytes(stdin), cwd=folder,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=timeout)
-            return Result(done.returncode, done.stdout, done.stderr)
-        except subprocess.TimeoutExpired as e:
-            return Result(None, e.stdout or b"", e.stderr or b"")
+        with contextlib.ExitStack() as stack:
+            out = (stack.enter_context(open(stdout_to, "wb")) if stdout_to
+                   else subprocess.PIPE)
+            try:
+                done = subprocess.run([os.path.abspath(prog)] + list(args),
+                                      input=as_bytes(stdin), cwd=folder,
+                                      stdout=out, stderr=subprocess.PIPE,
+                                      timeout=timeout)
+                return Result(done.returncode, done.stdout or b"", done.stderr,
+                              files_in(folder))
+            except subprocess.TimeoutExpired as e:
+                return Result(None, e.stdout or b"", e.stderr or b"", files_in(folder))
     finally:
         if own:
             shutil.rmtree(folder, ignore_errors=True)
@@ -128,6 +148,8 @@ def check(case, result):
             problems.extend(printed)
         else:
             problems.append(show_difference(label, expected, actual))
+    if case.leaves is not None and result.files != sorted(case.leaves):
+        problems.append(f"  files left {result.files}, expected {sorted(case.leaves)}")
     return problems
 
 
@@ -136,7 +158,8 @@ def run_cases(prog, cases, title=None):
     if title:
         print(title)
     report((case.name, check(case, run(case.prog or prog, case.args, case.stdin,
-                                       case.files, timeout=case.timeout)))
+                                       case.files, timeout=case.timeout,
+                                       stdout_to=case.stdout_to)))
            for case in cases)
 
 

@@ -1,7 +1,8 @@
 """strov: command line, checking pass and its numbered messages.
 
 Each case names its source files and expects the exit code, an empty
-standard output (the checking pass writes nothing) and the message.
+standard output (the checking pass writes nothing) and the message; the
+last cases write the C text to a full disk.
 """
 
 import os
@@ -12,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from casetest import Case, program, run_cases
 from strovtest import (EPILOGUE, USAGE, clearing, error_0002,
                        error_0003_checking, error_0004, error_0006, error_0008,
-                       error_0009, header, prologue, translation)
+                       error_0009, error_0010, header, prologue, translation)
 
 
 def refused(name, source, exit, stderr, file="a.b"):
@@ -95,6 +96,16 @@ cases = [
     # messages (the header comment is the business of the generation tests).
     Case("comment end in a name, message unchanged", args=["a*/b.b"],
          files={"a*/b.b": b"+"}, exit=9, stderr=error_0009("a*/b.b")),
+
+    # A failed write of the C text: a short one fails only when standard
+    # output is flushed at the end, a long one while it is written, and
+    # then the run stops with one message.
+    Case("full disk, short text", args=["a.b"], files={"a.b": b"+."},
+         stdout_to="/dev/full", exit=10,
+         stderr=error_0010("No space left on device")),
+    Case("full disk, text longer than any buffer", args=["a.b", "a.b"],
+         files={"a.b": b"+." * 40000}, stdout_to="/dev/full", exit=10,
+         stderr=error_0010("No space left on device")),
 ]
 
 run_cases(program("strov"), cases, "strov: command line and checking pass")

@@ -26,18 +26,8 @@ def error_0003_checking(name):
             f" matching\n\"[\"-character in \"{name}\"\n")
 
 
-def error_0003_generation(name):
-    return ("Error 0003: invalid nesting order, more \"]\"-characters than\n"
-            f"\"[\"-characters in \"{name}\"\n")
-
-
 def error_0004(name):
     return f"Error 0004: no brainfuck characters found in file \"{name}\"\n"
-
-
-def error_0005(kb):
-    return ("Error 0005: number of brainfuck characters exceeds the limit"
-            f" of {kb} KB\n")
 
 
 def error_0006(name):
@@ -51,6 +41,16 @@ def error_0008(name, skipped):
 
 def error_0009(name):
     return f"Error 0009: no input- nor output-operation in file \"{name}\"\n"
+
+
+def error_0010(reason):
+    return f"Error 0010: cannot write to standard output ({reason})\n"
+
+
+def error_0011(name):
+    return (f"Error 0011: file \"{name}\" reads differently the second time\n"
+            "(every file is read twice: a pipe or a file that changes cannot be"
+            " translated)\n")
 
 
 def header(name, part=None, parts=None):
