@@ -18,8 +18,8 @@ returns True when they are acceptable.
 
 A case may send standard output to a path (stdout_to="/dev/full" for a
 full disk) in place of capturing it, and may name every file that the
-scratch folder must hold after the run (leaves=[...]), to show that a
-failure left nothing behind.
+scratch folder must hold after the run with its expected content
+(leaves={name: content}), to show that a failure left nothing behind.
 """
 
 import contextlib
@@ -57,15 +57,15 @@ class Case:
         self.timeout = timeout
         self.prog = prog
         self.stdout_to = stdout_to
-        self.leaves = leaves
+        self.leaves = leaves and {name: as_bytes(content) for name, content in leaves.items()}
 
 
 class Result:
-    def __init__(self, exit, stdout, stderr, files=()):
+    def __init__(self, exit, stdout, stderr, files=None):
         self.exit = exit
         self.stdout = stdout
         self.stderr = stderr
-        self.files = sorted(files)    # the scratch folder's files after the run
+        self.files = files    # the folder's files after the run, when asked for
 
 
 def write_files(folder, files):
@@ -77,14 +77,20 @@ def write_files(folder, files):
 
 
 def files_in(folder):
-    return [os.path.relpath(os.path.join(top, name), folder)
-            for top, _, names in os.walk(folder) for name in names]
+    """Every file in folder, by its path in the folder, with its content."""
+    files = {}
+    for top, _, names in os.walk(folder):
+        for name in names:
+            with open(os.path.join(top, name), "rb") as f:
+                files[os.path.relpath(f.name, folder)] = f.read()
+    return files
 
 
 def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
-        stdout_to=None):
+        stdout_to=None, list_files=False):
     """Runs prog once and returns its Result (exit None on a time-out).
-    With stdout_to, standard output goes to that path and reads as empty."""
+    With stdout_to, standard output goes to that path and reads as empty;
+    with list_files, the Result holds the folder's files after the run."""
     own = cwd is None
     folder = cwd or tempfile.mkdtemp(prefix="casetest-")
     try:
@@ -97,10 +103,12 @@ def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
                                       input=as_bytes(stdin), cwd=folder,
                                       stdout=out, stderr=subprocess.PIPE,
                                       timeout=timeout)
-                return Result(done.returncode, done.stdout or b"", done.stderr,
-                              files_in(folder))
+                result = Result(done.returncode, done.stdout or b"", done.stderr)
             except subprocess.TimeoutExpired as e:
-                return Result(None, e.stdout or b"", e.stderr or b"", files_in(folder))
+                result = Result(None, e.stdout or b"", e.stderr or b"")
+        if list_files:
+            result.files = files_in(folder)
+        return result
     finally:
         if own:
             shutil.rmtree(folder, ignore_errors=True)
@@ -148,8 +156,13 @@ def check(case, result):
             problems.extend(printed)
         else:
             problems.append(show_difference(label, expected, actual))
-    if case.leaves is not None and result.files != sorted(case.leaves):
-        problems.append(f"  files left {result.files}, expected {sorted(case.leaves)}")
+    if case.leaves is not None:
+        if sorted(result.files) != sorted(case.leaves):
+            problems.append(f"  files left {sorted(result.files)}, expected {sorted(case.leaves)}")
+        else:
+            problems.extend(f"  {name} holds {result.files[name][:200]!r}"
+                            for name, expected in case.leaves.items()
+                            if not judge(expected, result.files[name])[0])
     return problems
 
 
@@ -159,7 +172,8 @@ def run_cases(prog, cases, title=None):
         print(title)
     report((case.name, check(case, run(case.prog or prog, case.args, case.stdin,
                                        case.files, timeout=case.timeout,
-                                       stdout_to=case.stdout_to)))
+                                       stdout_to=case.stdout_to,
+                                       list_files=case.leaves is not None)))
            for case in cases)
 
 

@@ -11,27 +11,103 @@
 #include "parser.h"
 #include "reports.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
-bool writeOut(const std::string& path, const std::string& text)
+// One output of a run: the Brainfuck text, the map or the statistics. A new
+// or regular file is written beside its place and renamed into it once every
+// output is written, so that an error leaves each file as it was; standard
+// output ("-") and anything else (a device such as /dev/null, a link) are
+// written where they are.
+struct Output {
+    Output(std::string path, std::string text) : path(std::move(path)), text(std::move(text)) {}
+
+    std::string path;
+    std::string text;
+    std::string staged;     // the file beside path; empty when written in place
+    FILE* file = nullptr;
+};
+
+bool cannotWrite(const Output& output, int error)
 {
-    if (path == "-") {
-        std::cout << text;
-        return bool(std::cout.flush());
+    if (output.path == "-")
+        std::cerr << "gamec: cannot write standard output: ";
+    else
+        std::cerr << "gamec: cannot write \"" << output.path << "\": ";
+    std::cerr << std::strerror(error) << '\n';
+    return false;
+}
+
+bool openOutput(Output& output, int number)
+{
+    if (output.path == "-") {
+        output.file = stdout;
+        return true;
     }
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    if (!out) {
-        std::cerr << "gamec: cannot write \"" << path << "\"\n";
-        return false;
+    // A path that cannot be looked at is opened in place, which says why.
+    std::error_code ignored;
+    auto type = std::filesystem::symlink_status(output.path, ignored).type();
+    if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::regular)
+        output.staged = output.path + "." + std::to_string(getpid()) + "-" + std::to_string(number)
+                        + ".tmp";
+    output.file = std::fopen((output.staged.empty() ? output.path : output.staged).c_str(), "wb");
+    return output.file != nullptr || cannotWrite(output, errno);
+}
+
+// Closes a file (flushes standard output); false when what it held could
+// not be written.
+bool closeOutput(Output& output)
+{
+    bool closed = output.file == stdout ? std::fflush(stdout) == 0 : std::fclose(output.file) == 0;
+    output.file = nullptr;
+    return closed;
+}
+
+bool writeOutput(Output& output)
+{
+    bool written = std::fwrite(output.text.data(), 1, output.text.size(), output.file)
+                   == output.text.size();
+    int error = errno;
+    bool closed = closeOutput(output);
+    if (written && !closed)
+        error = errno;
+    return (written && closed) || cannotWrite(output, error);
+}
+
+// Opens every output before writing any, writes them all, then moves the
+// staged files into place; after an error no staged file is left.
+bool writeOutputs(std::vector<Output>& outputs)
+{
+    bool fine = true;
+    for (size_t i = 0; i < outputs.size() && fine; ++i)
+        fine = openOutput(outputs[i], int(i));
+    for (Output& output : outputs) {
+        if (output.file == nullptr)
+            continue;
+        if (fine)
+            fine = writeOutput(output);
+        else
+            closeOutput(output);
     }
-    return true;
+    for (Output& output : outputs) {
+        if (output.staged.empty())
+            continue;
+        if (fine && std::rename(output.staged.c_str(), output.path.c_str()) != 0)
+            fine = cannotWrite(output, errno);
+        if (!fine)
+            std::remove(output.staged.c_str());
+    }
+    return fine;
 }
 
 const char* USAGE = "Usage: gamec [-o OUT.b] [--map FILE] [--stats FILE] MAIN.game\n";
@@ -73,10 +149,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    bool written = writeOut(outPath, program.text);
-    if (written && !mapPath.empty())
-        written = writeOut(mapPath, cellMap(program.holders));
-    if (written && !statsPath.empty())
-        written = writeOut(statsPath, statistics(program));
-    return written ? 0 : 1;
+    std::vector<Output> outputs = {{outPath, program.text}};
+    if (!mapPath.empty())
+        outputs.push_back({mapPath, cellMap(program.holders)});
+    if (!statsPath.empty())
+        outputs.push_back({statsPath, statistics(program)});
+    return writeOutputs(outputs) ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 """Errors in game programs: one "file:line: message" line on standard
-error, exit code 1, nothing written."""
+error, exit code 1, nothing written; and outputs that cannot be written,
+which leave every file as it was."""
 
 import os
 
-from casetest import Case, run_cases
+from casetest import Case, run, run_cases
 
 USAGE = "Usage: gamec [-o OUT.b] [--map FILE] [--stats FILE] MAIN.game\n"
 
@@ -113,4 +114,39 @@ cases = [
           'main.game:1: cannot read "/proc/self/mem" to its end'),
 ]
 
-run_cases(os.environ["GAMEC"], cases)
+GAMEC = os.environ["GAMEC"]
+PROGRAM = 'var v\nprintln "x"\n'
+FULL = "No space left on device"
+
+
+def unwritten(name, args, message, earlier=None, stdout_to=None):
+    """A run whose outputs fail; the folder keeps only the program and the
+    earlier files, unchanged."""
+    files = {"main.game": PROGRAM, **(earlier or {})}
+    return Case(name, args=[*args, "main.game"], files=files, exit=1, stdout_to=stdout_to,
+                stderr=f"gamec: cannot write {message}\n", leaves=files)
+
+
+cases += [
+    unwritten("full disk on standard output", [], f"standard output: {FULL}",
+              stdout_to="/dev/full"),
+    unwritten("full disk for the program", ["-o", "/dev/full"], f'"/dev/full": {FULL}'),
+    unwritten("map in a missing folder, program not left behind",
+              ["-o", "p.b", "--map", "/nonexistent/m.txt"],
+              '"/nonexistent/m.txt": No such file or directory'),
+    unwritten("statistics on a full disk after the program and map are written",
+              ["-o", "p.b", "--map", "m.txt", "--stats", "/dev/full"], f'"/dev/full": {FULL}',
+              earlier={"p.b": "old program", "m.txt": "old map"}),
+    unwritten("statistics into a folder, earlier program kept",
+              ["-o", "p.b", "--stats", "sub"], '"sub": Is a directory',
+              earlier={"p.b": "old program", "sub/x": ""}),
+    Case("earlier outputs replaced, nothing else left",
+         args=["-o", "p.b", "--map", "m.txt", "main.game"],
+         files={"main.game": PROGRAM, "p.b": "old", "m.txt": "old"},
+         leaves={"main.game": PROGRAM,
+                 "p.b": run(GAMEC, ["main.game"], files={"main.game": PROGRAM}).stdout,
+                 "m.txt": run(GAMEC, ["--map", "-", "-o", "/dev/null", "main.game"],
+                              files={"main.game": PROGRAM}).stdout}),
+]
+
+run_cases(GAMEC, cases)
