@@ -1,0 +1,184 @@
+// The emitter of caskel's machine code: the bytes written so far, the
+// labels that jumps go to and the stubs written behind the code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "machine_encoder.h"
+#include "machine_registers.h"
+#include "program.h"
+
+namespace machine {
+
+const size_t UNBOUND = SIZE_MAX;
+
+// Where code is placed once bound, and what the value registers hold there:
+// before it is bound, what every jump to it so far holds.
+struct Label {
+    size_t at;
+    Held held;
+    int jumpedTo;
+};
+
+// A jump whose 32-bit distance at `at` is filled in once `label` is bound.
+struct Patch {
+    size_t at;
+    size_t label;
+};
+
+// Code that the run seldom reaches, written behind all the rest: a way out
+// that returns op `index`, or a call that grows the tape to hold the cell
+// `reach` beyond the cell index and goes on at `resume`, or at `fail` when
+// memory runs out. Either first adds `move` to the cell index.
+struct Stub {
+    size_t label;
+    int grows;
+    int32_t move;
+    size_t index;
+    int32_t reach;
+    size_t resume;
+    size_t fail;
+};
+
+struct Emitter {
+    unsigned char* bytes = nullptr;
+    size_t used = 0;
+    size_t capacity = 0;
+    Label* labels = nullptr;
+    size_t labelCount = 0;
+    size_t labelCapacity = 0;
+    Patch* patches = nullptr;
+    size_t patchCount = 0;
+    size_t patchCapacity = 0;
+    Stub* stubs = nullptr;
+    size_t stubCount = 0;
+    size_t stubCapacity = 0;
+    int failed = 0;
+    Held held;        // at the place being written
+    int reachable = 1;  // 0 behind a jump that always goes elsewhere
+    int nextVictim = 0;
+
+    Emitter() { ForgetAll(held); }
+
+    template <typename T>
+    int Room(T*& array, size_t& arrayCapacity, size_t arrayUsed)
+    {
+        if (Reserve(reinterpret_cast<void**>(&array), &arrayCapacity, arrayUsed, sizeof(T)))
+            return 1;
+        failed = 1;
+        return 0;
+    }
+    void Byte(unsigned char b)
+    {
+        if (Room(bytes, capacity, used))
+            bytes[used++] = b;
+    }
+    void Bytes(std::initializer_list<unsigned char> list)
+    {
+        for (unsigned char b : list)
+            Byte(b);
+    }
+    void Word(uint32_t w)
+    {
+        for (int i = 0; i < 4; i++)
+            Byte(static_cast<unsigned char>(w >> (8 * i)));
+    }
+    void Quad(uint64_t q)
+    {
+        Word(uint32_t(q));
+        Word(uint32_t(q >> 32));
+    }
+    // `count` labels in a row; gives the first.
+    size_t NewLabels(size_t count)
+    {
+        size_t first = labelCount;
+        for (size_t i = 0; i < count; i++) {
+            if (!Room(labels, labelCapacity, labelCount))
+                return 0;
+            labels[labelCount].at = UNBOUND;
+            labels[labelCount++].jumpedTo = 0;
+        }
+        return first;
+    }
+    int Bound(size_t label) const { return !failed && labels[label].at != UNBOUND; }
+    // Places `label` here. With `keep` 0, the registers are taken to hold
+    // nothing there: for a place that jumps reach with another cell index.
+    void Bind(size_t label, int keep = 1)
+    {
+        if (failed)
+            return;
+        Label& l = labels[label];
+        if (l.jumpedTo && reachable)
+            KeepShared(held, l.held);
+        else if (l.jumpedTo)
+            held = l.held;
+        else if (!reachable)
+            ForgetAll(held);
+        if (!keep)
+            ForgetAll(held);
+        reachable = 1;
+        l.at = used;
+        l.held = held;
+    }
+    // Loads the cells that the registers hold at the bound `label`.
+    void LoadFor(size_t label);
+    void Distance(size_t label)
+    {
+        if (Room(patches, patchCapacity, patchCount))
+            patches[patchCount++] = {used, label};
+        Word(0);
+    }
+    // A jump back loads what its target counts on (after the test: loads
+    // keep the flags); a jump ahead tells its target what it holds.
+    void Arrive(size_t label)
+    {
+        if (failed)
+            return;
+        Label& l = labels[label];
+        if (l.at != UNBOUND) {
+            LoadFor(label);
+        } else if (l.jumpedTo) {
+            KeepShared(l.held, held);
+        } else {
+            l.held = held;
+            l.jumpedTo = 1;
+        }
+    }
+    void Jump(Condition condition, size_t label)
+    {
+        Arrive(label);
+        Bytes({0x0F, static_cast<unsigned char>(0x80 | condition)});
+        Distance(label);
+    }
+    void JumpAlways(size_t label)
+    {
+        Arrive(label);
+        Byte(0xE9);
+        Distance(label);
+        reachable = 0;
+    }
+    size_t AddStub(const Stub& stub)
+    {
+        size_t label = NewLabels(1);
+        if (Room(stubs, stubCapacity, stubCount)) {
+            stubs[stubCount] = stub;
+            stubs[stubCount++].label = label;
+        }
+        return label;
+    }
+    // A way out that returns op `index`.
+    size_t Exit(size_t index, int32_t move = 0)
+    {
+        if (index > UINT32_MAX)
+            failed = 1;
+        return AddStub({0, 0, move, index, 0, 0, 0});
+    }
+    size_t Growth(int32_t move, int32_t reach, size_t resume, size_t fail)
+    {
+        return AddStub({0, 1, move, 0, reach, resume, fail});
+    }
+};
+
+}  // namespace machine
