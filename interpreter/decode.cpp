@@ -523,7 +523,7 @@ void Decoder::Decode()
 
 }  // namespace
 
-int DecodeProgram(Program& program)
+void DecodeProgram(Program& program)
 {
     program = {};
     SetCommands();
@@ -541,11 +541,10 @@ int DecodeProgram(Program& program)
         if (program.outerCode == nullptr || program.outerTried == nullptr)
             decoder.failed = 1;
     }
-    if (decoder.failed || !decoder.structured) {
+    // Where memory runs out, the command loop carries out the text: it
+    // needs far less memory.
+    if (decoder.failed || !decoder.structured)
         FreeProgram(program);
-        return !decoder.failed;
-    }
-    return 1;
 }
 
 void FreeProgram(Program& program)

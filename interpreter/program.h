@@ -152,9 +152,10 @@ struct RunState {
 // Makes room for one more entry in a growing array; 0 when memory runs out.
 int Reserve(void** array, size_t* capacity, size_t used, size_t entrySize);
 
-// Decodes the loaded text; 0 when memory runs out. `program.ops` is
-// nullptr when the text must run in the command loop.
-int DecodeProgram(Program& program);
+// Decodes the loaded text. `program.ops` is nullptr when the text must
+// run in the command loop: where the commands and the forward scan match
+// its loops differently, or where memory runs out while decoding.
+void DecodeProgram(Program& program);
 void FreeProgram(Program& program);
 
 // Carries out the operations from `at` on. Returns the index of the

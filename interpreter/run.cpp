@@ -261,8 +261,7 @@ int RunText()
         return 1;
     RunState state = {tape, tapeSize, 0, 0};
     Program program;
-    if (!DecodeProgram(program))
-        return 0;
+    DecodeProgram(program);
     int memoryLeft = 1;
     if (program.ops == nullptr) {
         uint32_t loopStack[LOOP_LIMIT];

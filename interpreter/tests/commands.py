@@ -98,8 +98,9 @@ run_cases(caskel(), [
     shell_case("memory that runs out while the tape grows: output so far, then a message",
                'ulimit -v 200000; exec "$0" -d p.b', {"p.b": "+.[>+]"},
                stdout="\x01Fatal error: out of memory\n", exit=1),
-    shell_case("memory that runs out before the run", 'ulimit -v 200000; exec "$0" p.b',
-               {"p.b": "+>" * 10000000}, stdout="Fatal error: out of memory\n", exit=1),
+    shell_case("memory that runs out while the text is decoded: the commands carry it out",
+               'ulimit -v 200000; exec "$0" p.b', {"p.b": "+>" * 10000000 + "<+."},
+               stdout="\x02"),
     shell_case("a folder named as the source", 'mkdir src.b; exec "$0" src.b', {},
                stdout="Fatal error: couldn't read \"src.b\"\n", exit=1),
 ], title="caskel base commands")
