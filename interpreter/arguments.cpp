@@ -14,6 +14,7 @@ uint16_t reverseFuckFlag;
 uint16_t dialectMode;
 int machineCodeAllowed = 1;
 size_t machineCodeMade;
+uint8_t hotPasses = HOT_PASSES;
 
 static void WriteUsage()
 {
@@ -52,7 +53,9 @@ static void ReportMachineCode()
 
 // The test build's own switches, taken only before every other argument:
 // --instructions runs the ops as on a processor without machine code,
-// --report-machine-code tells at the end how many loops were translated.
+// --eager-machine-code translates each loop at its first pass that goes
+// back, --report-machine-code tells at the end how many loops were
+// translated.
 // Returns how many arguments they took.
 static int TakeTestSwitches(int argc, char** argv)
 {
@@ -61,6 +64,8 @@ static int TakeTestSwitches(int argc, char** argv)
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--instructions") == 0)
             machineCodeAllowed = 0;
+        else if (strcmp(argv[i], "--eager-machine-code") == 0)
+            hotPasses = 1;
         else if (strcmp(argv[i], "--report-machine-code") == 0)
             reports = 1;
         else

@@ -131,7 +131,6 @@ struct Decoder {
     size_t multiplyCount = 0;
     size_t termCapacity = 0;
     size_t termCount = 0;
-    size_t outerCapacity = 0;
 
     OpenLoop* loops = nullptr;
     size_t loopCount = 0;
@@ -404,15 +403,6 @@ void Decoder::Open(uint32_t at)
 {
     Flush(at);
     uint8_t amount = loopCount >= uint32_t(LOOP_LIMIT) ? OPEN_AT_LIMIT : 0;
-    if (loopCount == 0) {
-        amount = OPEN_OUTERMOST;
-        if (!Reserve(reinterpret_cast<void**>(&program.outerLoops), &outerCapacity,
-                     program.outerLoopCount, sizeof(uint32_t))) {
-            failed = 1;
-            return;
-        }
-        program.outerLoops[program.outerLoopCount++] = uint32_t(program.opCount);
-    }
     if (!Reserve(reinterpret_cast<void**>(&loops), &loopCapacity, loopCount, sizeof(OpenLoop))) {
         failed = 1;
         return;
@@ -438,7 +428,7 @@ void Decoder::Close(uint32_t at)
     int runsOnce = SegmentClearsItsCell();
     Flush(at);
     if (!runsOnce)
-        Emit({O_CLOSE, 0, 0, int32_t(loop.op + 1), at});
+        Emit({O_CLOSE, hotPasses, 0, int32_t(loop.op + 1), at});
     program.ops[loop.op].target = int32_t(program.opCount);
     loopCount--;
     for (size_t b = blockHead; b < blockCount; b++)
@@ -534,13 +524,6 @@ void DecodeProgram(Program& program)
     free(decoder.loops);
     free(decoder.blocks);
     free(decoder.segment);
-    if (!decoder.failed && decoder.structured) {
-        program.outerCode = static_cast<MachineCode*>(
-            calloc(program.outerLoopCount + 1, sizeof(MachineCode)));
-        program.outerTried = static_cast<uint8_t*>(calloc(program.outerLoopCount + 1, 1));
-        if (program.outerCode == nullptr || program.outerTried == nullptr)
-            decoder.failed = 1;
-    }
     // Where memory runs out, the command loop carries out the text: it
     // needs far less memory.
     if (decoder.failed || !decoder.structured)
@@ -552,9 +535,7 @@ void FreeProgram(Program& program)
     free(program.ops);
     free(program.multiplyLoops);
     free(program.terms);
-    free(program.outerLoops);
-    free(program.outerCode);
-    free(program.outerTried);
+    free(program.loopCode);
     program = {};
     FreeMachineCode();
 }

@@ -1,4 +1,4 @@
-// Translation of an outermost loop's ops into x86-64 machine code, so that
+// Translation of a loop's ops into x86-64 machine code, so that
 // the loop runs with no dispatch at all: the cell index lives in a register
 // as a pointer to its cell, each op becomes the few instructions that it
 // stands for, and loops become conditional jumps. The code is written while
@@ -704,27 +704,17 @@ struct Translator {
 
 }  // namespace
 
-// The machine code of one outermost loop, appended to `bytes`; 0 where it
-// cannot be made.
-static int AppendLoop(const Program& program, size_t open, unsigned char** bytes, size_t* used,
-               size_t* capacity)
+MachineCode TranslateLoop(const Program& program, size_t open)
 {
-    if (program.ops[open].target == NO_TARGET || size_t(program.ops[open].target) <= open)
-        return 0;
+    if (!machineCodeAllowed || program.ops[open].target == NO_TARGET ||
+        size_t(program.ops[open].target) <= open)
+        return nullptr;
     Translator t(program, open);
-    int made = 0;
+    void* placed = nullptr;
     if (t.Prepare()) {
         t.WriteAll();
-        size_t aligned = (t.e.used + 15) / 16 * 16;
-        while (!t.e.failed && *used + aligned > *capacity)
-            if (!Reserve(reinterpret_cast<void**>(bytes), capacity, *used + aligned, 1))
-                t.e.failed = 1;
-        if (!t.e.failed) {
-            memcpy(*bytes + *used, t.e.bytes, t.e.used);
-            memset(*bytes + *used + t.e.used, 0xCC, aligned - t.e.used);  // int3 between loops
-            *used += aligned;
-            made = 1;
-        }
+        if (!t.e.failed)
+            placed = Place(t.e.bytes, t.e.used);
     }
     free(t.movedBefore);
     free(t.barringBefore);
@@ -732,62 +722,17 @@ static int AppendLoop(const Program& program, size_t open, unsigned char** bytes
     free(t.e.labels);
     free(t.e.patches);
     free(t.e.stubs);
-    return made;
-}
-
-// The code outside all loops runs once, so each outermost loop is entered
-// once: a loop in which nothing repeats (no loop that goes back, no scan)
-// runs each op once at most and gains nothing from machine code.
-static int Repeats(const Program& program, size_t open)
-{
-    for (int32_t i = int32_t(open) + 1; i < program.ops[open].target; i++)
-        if (program.ops[i].kind == O_CLOSE || program.ops[i].kind == O_SCAN)
-            return 1;
-    return 0;
-}
-
-void TranslateOuterLoops(Program& program, size_t first)
-{
-    // Loops that follow come along up to this many ops, so that a text of
-    // many short loops makes its machine code a batch at a time: making
-    // code executable is the dear part.
-    const size_t BATCH_OPS = 4096;
-    const size_t BATCH_LOOPS = 64;
-    unsigned char* bytes = nullptr;
-    size_t used = 0, capacity = 0, batchOps = 0;
-    size_t starts[BATCH_LOOPS];
-    size_t loops[BATCH_LOOPS];
-    size_t count = 0;
-    for (size_t k = first; k < program.outerLoopCount && count < BATCH_LOOPS; k++) {
-        if (program.outerTried[k])
-            break;
-        size_t open = program.outerLoops[k];
-        int32_t end = program.ops[open].target;  // NO_TARGET: up to the text's end
-        size_t opsOfLoop = (end == NO_TARGET ? program.opCount : size_t(end)) - open;
-        if (k > first && batchOps + opsOfLoop > BATCH_OPS)
-            break;
-        program.outerTried[k] = 1;
-        batchOps += opsOfLoop;
-        size_t start = used;
-        if (machineCodeAllowed && Repeats(program, open) &&
-            AppendLoop(program, open, &bytes, &used, &capacity)) {
-            starts[count] = start;
-            loops[count++] = k;
-        }
-    }
-    unsigned char* placed = count > 0 ? static_cast<unsigned char*>(Place(bytes, used)) : nullptr;
-    for (size_t i = 0; i < count && placed != nullptr; i++) {
-        program.outerCode[loops[i]] = reinterpret_cast<MachineCode>(placed + starts[i]);
-        machineCodeMade++;
-    }
-    free(bytes);
+    if (placed == nullptr)
+        return nullptr;
+    machineCodeMade++;
+    return reinterpret_cast<MachineCode>(placed);
 }
 
 #else
 
-void TranslateOuterLoops(Program& program, size_t first)
+MachineCode TranslateLoop(const Program&, size_t)
 {
-    program.outerTried[first] = 1;
+    return nullptr;
 }
 
 #endif

@@ -1,8 +1,9 @@
 // Carrying out the ops of the program form one by one, and handing the
-// outermost loops to their machine code.
+// hot loops to their machine code.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "caskel.h"
 #include "program.h"
@@ -34,15 +35,40 @@ int BreakPrompt(const RunState& state)
     return 1;
 }
 
-// The machine code of the outermost loop at `at`, made the first time the
-// loop is entered; nullptr where there is none.
-static MachineCode OuterLoopCode(Program& program, size_t at)
+// The entry of program.loopCode for the loop whose O_OPEN is at `open`,
+// or where it would stand.
+static LoopCode* LoopCodeEntry(const Program& program, size_t open)
 {
-    const uint32_t* loops = program.outerLoops;
-    size_t loop = std::lower_bound(loops, loops + program.outerLoopCount, uint32_t(at)) - loops;
-    if (!program.outerTried[loop])
-        TranslateOuterLoops(program, loop);
-    return program.outerCode[loop];
+    return std::lower_bound(program.loopCode, program.loopCode + program.loopCodeCount,
+                            uint32_t(open),
+                            [](const LoopCode& entry, uint32_t at) { return entry.open < at; });
+}
+
+static MachineCode CodeOfLoop(const Program& program, size_t open)
+{
+    return LoopCodeEntry(program, open)->code;
+}
+
+// The machine code of the loop at `open`, which has just shown itself hot:
+// made the first time, and kept, or found missing, from then on.
+static MachineCode CodeOfHotLoop(Program& program, size_t open)
+{
+    LoopCode* entry = LoopCodeEntry(program, open);
+    size_t index = size_t(entry - program.loopCode);
+    if (index < program.loopCodeCount && entry->open == open)
+        return entry->code;
+    MachineCode code = TranslateLoop(program, open);
+    // Where no room is left to keep the code, the loop is tried anew later.
+    if (!Reserve(reinterpret_cast<void**>(&program.loopCode), &program.loopCodeCapacity,
+                 program.loopCodeCount, sizeof(LoopCode)))
+        return nullptr;
+    entry = program.loopCode + index;
+    memmove(entry + 1, entry, (program.loopCodeCount - index) * sizeof(LoopCode));
+    *entry = {uint32_t(open), code};
+    program.loopCodeCount++;
+    if (code != nullptr)
+        program.ops[open].amount = OPEN_MACHINE_CODE;
+    return code;
 }
 
 static void RaiseHighest(size_t& highest, size_t cell)
@@ -74,11 +100,12 @@ static void RaiseHighest(size_t& highest, size_t cell)
 
 size_t RunOps(Program& program, size_t at, RunState& state)
 {
-    const Op* const ops = program.ops;
+    Op* const ops = program.ops;
     const int tracksHighest = program.tracksHighest;
     unsigned char* cells = state.cells;
     size_t p = state.p;
-    const Op* op;
+    Op* op;
+    MachineCode code;
 #if defined(__GNUC__)
     static const void* const handlers[] = {PROGRAM_OPS(HANDLER_ADDRESS)};
     at--;
@@ -184,19 +211,17 @@ size_t RunOps(Program& program, size_t at, RunState& state)
             }
             if (op->amount == OPEN_AT_LIMIT)
                 goto handOver;
-            if (op->amount == OPEN_OUTERMOST) {
-                MachineCode code = OuterLoopCode(program, at);
-                if (code != nullptr) {
-                    state.p = p;
-                    at = code(&state) - 1;
-                    cells = state.cells;
-                    p = state.p;
-                }
+            if (op->amount == OPEN_MACHINE_CODE) {
+                code = CodeOfLoop(program, at);
+                goto runCode;
             }
             NEXT_OP;
         OP(O_CLOSE):
-            if (cells[p] != 0)
-                at = op->target - 1;
+            if (cells[p] != 0) {
+                at = op->target - 1;  // its O_OPEN, which would enter it again
+                if (--op->amount == 0 && (code = CodeOfHotLoop(program, at)) != nullptr)
+                    goto runCode;
+            }
             NEXT_OP;
         OP(O_SCAN):
             while (cells[p] != 0) {
@@ -240,6 +265,13 @@ size_t RunOps(Program& program, size_t at, RunState& state)
             state.p = p;
             if (!BreakPrompt(state))
                 return program.opCount - 1;  // its O_END
+            NEXT_OP;
+        runCode:
+            // The code of the loop at `at`, whose cell is not 0.
+            state.p = p;
+            at = code(&state) - 1;
+            cells = state.cells;
+            p = state.p;
             NEXT_OP;
         OP(O_HAND_OVER):
         OP(O_END):

@@ -50,6 +50,7 @@
     /* Between segments, on cell p itself. */                                  \
     X(O_OPEN)           /* see below */                                         \
     X(O_CLOSE)          /* cell not 0: go on at `target`, the body's start */   \
+                        /* (`amount`: passes left before machine code) */      \
     X(O_SCAN)           /* a folded [>>>] or [<<<]: p += offset until 0 */      \
     X(O_BLOCK)          /* cell not 0: go on at `target` (NO_TARGET: hand over) */ \
     X(O_TO_CELL_ZERO)   /* p = 0 */                                             \
@@ -62,8 +63,13 @@
 // O_OPEN: with cell 0 the run goes on at `target`, behind the loop, or
 // hands over when `target` is NO_TARGET (a `[` without its `]`). Otherwise
 // it enters the loop, or hands over when `amount` is OPEN_AT_LIMIT (the
-// loop stack is full there). A loop whose body clears its cell last runs
-// at most once and has no O_CLOSE.
+// loop stack is full there), or runs the loop's machine code when `amount`
+// is OPEN_MACHINE_CODE. A loop whose body clears its cell last runs at
+// most once and has no O_CLOSE.
+//
+// O_CLOSE: each pass that goes back counts its `amount` down; where it
+// reaches 0 the loop has shown itself hot, and the rest of the loop runs
+// as its machine code, made then (and the count starts again from 256).
 //
 // O_MULTIPLY: with cell 0 nothing happens. Otherwise, when lowestOffset
 // would reach left of cell 0 it hands over as the commands would stand at
@@ -89,7 +95,12 @@ enum OpKind : uint8_t {
 
 static const int32_t NO_TARGET = -1;
 static const uint8_t OPEN_AT_LIMIT = 1;   // in O_OPEN's amount
-static const uint8_t OPEN_OUTERMOST = 2;  // in O_OPEN's amount: a loop in no other
+// The passes that a loop goes back before it is translated: making the
+// machine code of an op costs about as much as running it this many times
+// one by one, so that a loop that stops soon after costs at most twice what
+// the ops alone would.
+static const uint8_t HOT_PASSES = 128;
+static const uint8_t OPEN_MACHINE_CODE = 2;  // in O_OPEN's amount: the loop has machine code
 
 struct Op {
     uint8_t kind;
@@ -119,8 +130,8 @@ struct MultiplyLoop {
     uint32_t termCount;
 };
 
-// Machine code of an outermost loop: carries out the ops from its O_OPEN
-// up to its end and gives the index of the op where RunOps goes on, with
+// Machine code of a loop: carries out the ops from its O_OPEN up to its
+// end and gives the index of the op where RunOps goes on, with
 // the state as RunOps has it there (where an op would hand over, that op).
 typedef size_t (*MachineCode)(struct RunState* state);
 
@@ -131,13 +142,16 @@ struct Program {
     Term* terms;
     // The highest cell matters only to the cell dump and the break prompt.
     int tracksHighest;
-    // The O_OPEN of each outermost loop, in order, and its machine code
-    // once made; a loop runs as machine code from the first time it is
-    // entered.
-    uint32_t* outerLoops;
-    MachineCode* outerCode;  // nullptr before the first entry
-    uint8_t* outerTried;     // 1 once translation was tried
-    size_t outerLoopCount;
+    // The loops that have shown themselves hot, in the order of their
+    // O_OPEN, with their machine code (nullptr where none could be made).
+    struct LoopCode* loopCode;
+    size_t loopCodeCount;
+    size_t loopCodeCapacity;
+};
+
+struct LoopCode {
+    uint32_t open;
+    MachineCode code;
 };
 
 
@@ -163,12 +177,10 @@ void FreeProgram(Program& program);
 // O_END when the program has ended. 
 size_t RunOps(Program& program, size_t at, RunState& state);
 
-// Makes the machine code of outermost loop number `first`, and of the
-// loops that follow it up to a batch, in outerCode, marking each in
-// outerTried; outerCode stays nullptr where the processor has none, in
-// the test build that runs without it, where it would not pay, or when
+// The machine code of the loop whose O_OPEN is at `open`; nullptr where
+// the processor has none, in the test build that runs without it, or when
 // memory runs out.
-void TranslateOuterLoops(Program& program, size_t first);
+MachineCode TranslateLoop(const Program& program, size_t open);
 void FreeMachineCode();
 
 // Shared by both ways of running ops: the break prompt, 0 when its
@@ -181,6 +193,9 @@ int GrowTapeAhead(RunState& state, size_t index);
 
 // Cleared by the test build's --instructions, so that the ops run as they
 // do on processors without machine code; machineCodeMade counts the loops
-// translated, for the test build's --report-machine-code.
+// translated, for the test build's --report-machine-code. A loop is
+// translated once it has gone back hotPasses times (1 to 255), in the
+// test build's --eager-machine-code at its first pass.
 extern int machineCodeAllowed;
 extern size_t machineCodeMade;
+extern uint8_t hotPasses;

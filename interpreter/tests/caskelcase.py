@@ -41,9 +41,10 @@ def test_build():
         os.path.dirname(program("caskel")), os.pardir, "tests", "caskel_test")
 
 
-def shell_case(name, script, files, stdout, exit=0):
-    """A case that runs caskel through a shell line, where "$0" is caskel:
-    for limits and paths that only the scratch folder knows."""
+def shell_case(name, script, files, stdout, exit=0, build=None):
+    """A case that runs caskel (or the given build of it) through a shell
+    line, where "$0" is caskel: for limits and paths that only the scratch
+    folder knows."""
     return Case(name, prog="/bin/sh",
-                args=["-c", script, os.path.abspath(caskel())],
+                args=["-c", script, os.path.abspath(build or caskel())],
                 files=files, stdout=stdout, exit=exit)

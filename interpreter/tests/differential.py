@@ -23,8 +23,8 @@ import os
 import random
 import sys
 
-from casetest import Case, check, program, report, run
-from caskelcase import caskel, test_build
+from casetest import Case, check, report, run
+from caskelcase import test_build
 
 STEP_BUDGET = 60000
 DUMP_BUDGET = 100000  # cells
@@ -397,9 +397,11 @@ EDGES = [
      "+" * 18 + "[[-" + ">" * 120 + "+" + "<" * 120 + "]" + ">" * 120 + "-]"),
 ]
 
-# The two ways caskel runs the ops: the installed program with its machine
-# code, and the test build as on processors without machine code.
-PATHS = [("machine code", caskel(), []),
+# The two ways caskel runs the ops: with machine code, made for every loop
+# at its first pass that goes back (the installed program waits until a
+# loop is hot, which few of these programs reach), and as on processors
+# without machine code.
+PATHS = [("machine code", test_build(), ["--eager-machine-code"]),
          ("instructions", test_build(), ["--instructions"])]
 
 

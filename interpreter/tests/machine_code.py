@@ -1,7 +1,9 @@
-"""The machine code is used: on x86-64 Linux the loops of programs with hot
-loops are translated, as the test build reports at the end of the run.
-Each program also runs on the instructions alone, to the same output and
-with nothing translated. Elsewhere the test is skipped."""
+"""The machine code is used where it pays: on x86-64 Linux a loop is
+translated once it has gone back often enough, also in the middle of its
+first entry, as the test build reports at the end of the run, and a loop
+of a few passes is not. Each program also runs on the instructions alone,
+to the same output and with nothing translated. Elsewhere the test is
+skipped."""
 
 import os
 import platform
@@ -28,27 +30,39 @@ def translated(stderr):
     return found is not None and int(found.group(1)) > 0
 
 
+NONE_TRANSLATED = b"machine code: 0 loops\n"
+
 # A row of four records of three cells, marked at cells 4, 7, 10 and 13,
-# walked ten times: a loop that adds to each record and steps to the next,
+# walked 50 times: a loop that adds to each record and steps to the next,
 # then a strided scan back to cell 1.
-RECORD_WALK = (">>>>+>>>+>>>+>>>+" + "<" * 13 + "++++++++++[>>>>[>+>>]<<<[<<<]<-]"
+RECORD_WALK = (">>>>+>>>+>>>+>>>+" + "<" * 13 + "+" * 50 + "[>>>>[>+>>]<<<[<<<]<-]"
                + ">>>>>" + "+" * 55 + ".")
 # Runs at most once in each pass of the outer loop: the test cell is cleared
 # after a scan to the right and a step back.
-AT_MOST_ONCE = "+" * 26 + "[>+[>>+[>]<<<[-]]<-]>>>" + "+" * 39 + "."
+AT_MOST_ONCE = "+" * 200 + "[>+[>>+[>]<<<[-]]<-]>>>" + "-" * 135 + "."
+# Twenty rows in place of five: the loop that writes a row's stars is
+# translated in the middle of the run, between two of its entries.
+TRIANGLE = source("triangle.b").replace(b"<<< +++++ ", b"<<< " + b"+" * 20 + b" ")
 PROGRAMS = [
-    ("nested counting loops", "+++++[>+++++[>+++<-]<-]>>.", b"K"),
-    ("multiply loops at an offset, in a loop", "++++[->++++[->>++++<<]<]>>>+.", b"A"),
-    ("nested loops that write a triangle", source("triangle.b"),
-     b"*\n**\n***\n****\n*****\n"),
-    ("records walked by unbalanced loops", RECORD_WALK, b"A"),
+    ("nested counting loops", "+" * 10 + "[>" + "+" * 20 + "[>+++[>+<-]<-]<-]>>>.", b"X"),
+    ("a loop entered once, translated after some passes",
+     "+" * 200 + "[->+[->>+<<]<]>>>" + "-" * 135 + ".", b"A"),
+    ("nested loops that write a triangle", TRIANGLE,
+     b"".join(b"*" * row + b"\n" for row in range(1, 21))),
+    ("records walked by unbalanced loops", RECORD_WALK, b"i"),
     ("a loop that runs at most once, in a loop", AT_MOST_ONCE, b"A"),
+    ("loops nested past the loop limit in a loop, never entered",
+     "+" * 200 + "[->" + "[" * 40 + "-" + "]" * 40 + ">+<<]>>" + "-" * 135 + ".", b"A"),
 ]
 
 run_cases(test_build(), [
     Case(name + (", instructions only" if switch == "--instructions" else ""),
          args=([switch] if switch else []) + ["--report-machine-code", "p.b"],
          files={"p.b": text}, stdout=stdout,
-         stderr=b"machine code: 0 loops\n" if switch else translated)
+         stderr=NONE_TRANSLATED if switch else translated)
     for name, text, stdout in PROGRAMS for switch in (None, "--instructions")
+] + [
+    Case("nested loops of a few passes each stay in the ops",
+         args=["--report-machine-code", "p.b"], files={"p.b": "+++++[>+++++[>+++<-]<-]>>."},
+         stdout=b"K", stderr=NONE_TRANSLATED),
 ], title="caskel machine code")

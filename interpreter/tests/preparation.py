@@ -4,13 +4,15 @@ comments cost nothing beyond the loaded text. Each case runs under a
 limit of address space that a preparation of the old kind overran."""
 
 from casetest import program, run_cases
-from caskelcase import shell_case
+from caskelcase import shell_case, test_build
 
 # Writes "Hi" and a line feed.
 HELLO = "++++++++[>+++++++++<-]>." + "+" * 33 + ".[-]++++++++++."
 LOOPS_IN_A_ROW = 300000
 # Each `+[->+<]>.` moves its cell one to the right, one higher, and writes
-# it; `+[-[->+<]>+<]>.` does the same in a loop that gets machine code.
+# it; after a first 2, `[->+>[-]<<]>+.` does the same in a loop that goes
+# back, so that it gets machine code where each loop is translated at its
+# first pass that goes back.
 LOOPS_OUTPUT = bytes((count + 1) % 256 for count in range(LOOPS_IN_A_ROW))
 TRANSLATED_LOOPS = 100000
 COMMENT_LINE = "and this line is a comment\n"
@@ -33,9 +35,11 @@ def output(expected):
     return accepts
 
 
-def limited(name, megabytes, source, stdout):
-    return shell_case(name, 'ulimit -v %d; exec "$0" p.b' % (megabytes * 1024),
-                      {"p.b": source}, stdout)
+def limited(name, megabytes, source, stdout, switch=None):
+    """Runs caskel, or the test build with `switch`, under the limit."""
+    return shell_case(name, 'ulimit -v %d; exec "$0" %sp.b' % (
+        megabytes * 1024, switch + " " if switch else ""), {"p.b": source}, stdout,
+        build=test_build() if switch else None)
 
 
 run_cases(program("caskel"), [
@@ -43,8 +47,8 @@ run_cases(program("caskel"), [
             "+[->+<]>." * LOOPS_IN_A_ROW, output(LOOPS_OUTPUT)),
     # Where the machine code runs out of memory, the ops carry on.
     limited("100,000 loops in a row, each with machine code, under 48 MB", 48,
-            "+[-[->+<]>+<]>." * TRANSLATED_LOOPS,
-            output(LOOPS_OUTPUT[:TRANSLATED_LOOPS])),
+            "++" + "[->+>[-]<<]>+." * TRANSLATED_LOOPS,
+            output(LOOPS_OUTPUT[2:TRANSLATED_LOOPS + 2]), "--eager-machine-code"),
     limited("32 MB of comments, then a hello, under 128 MB", 128,
             COMMENT_LINE * COMMENT_LINES + HELLO, "Hi\n"),
     limited("2 MB of code in a loop that is skipped, then a hello, under 48 MB", 48,
