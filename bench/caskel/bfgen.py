@@ -156,6 +156,45 @@ class Program:
             self.less_than(c, b, result)
             self.clear(c)
 
+    @contextmanager
+    def count_digit_up(self, digit, left):
+        """A decimal digit one up, left being its countdown to the carry
+        (10 minus the digit); the body, the carry, runs where the digit
+        turns from 9 to 0."""
+        self.add(digit, 1)
+        self.add(left, -1)
+        with self.if_zero(left):
+            self.clear(digit)
+            self.add(left, 10)
+            yield
+
+    def write_decimal(self, cell):
+        """Writes the value of cell (0 to 255) in decimal, without leading
+        zeros; cell kept. The digits are counted up one unit at a time."""
+        with self.temps(7) as (units, ones, tens, hundreds, ones_left, tens_left, shown):
+            self.copy(cell, units)
+            self.add(ones_left, 10)
+            self.add(tens_left, 10)
+            with self.loop(units):
+                self.add(units, -1)
+                with self.count_digit_up(ones, ones_left):
+                    with self.count_digit_up(tens, tens_left):
+                        self.add(hundreds, 1)
+            self.clear(ones_left)
+            self.clear(tens_left)
+            # A digit is shown once a digit before it, or itself, is not 0.
+            for digit in (hundreds, tens):
+                with self.if_nonzero(digit):
+                    self.set(shown, 1)
+                with self.if_nonzero(shown):
+                    self.add(digit, ord("0"))
+                    self.output(digit)
+                self.clear(digit)
+            self.clear(shown)
+            self.add(ones, ord("0"))
+            self.output(ones)
+            self.clear(ones)
+
     def text(self, width=72):
         code = "".join(self.code)
         return "\n".join(code[i:i + width] for i in range(0, len(code), width)) + "\n"

@@ -45,7 +45,12 @@ python3 "$here/mandelrec.py" > "$work/mandelrec.b"
 python3 "$here/factor.py" > "$work/factor.b"
 python3 "$here/sortsieve.py" > "$work/sortsieve.b"
 python3 "$here/selfint.py" > "$work/selfint.b"
-for name in mandel hanoi loops mandelrec sortsieve; do
+# Then shapes of hand-written programs: counted loops that clear a cell on
+# every pass, delay nests between frames, counting loops nested deep.
+python3 "$here/primes.py" > "$work/primes.b"
+python3 "$here/bounce.py" > "$work/bounce.b"
+python3 "$here/nest.py" > "$work/nest.b"
+for name in mandel hanoi loops mandelrec sortsieve primes bounce nest; do
   : > "$work/$name.in"
 done
 echo 2147483647 > "$work/factor.in"
@@ -54,7 +59,7 @@ python3 "$here/hanoi.py" 7 7 > "$work/guest.b"
 { cat "$work/guest.b"; printf '!'; } > "$work/selfint.in"
 
 printf '%-10s %9s %9s %8s %12s %9s\n' program caskel compiled ratio "no mach.code" beef
-for name in mandel hanoi loops mandelrec factor sortsieve selfint; do
+for name in mandel hanoi loops mandelrec factor sortsieve selfint primes bounce nest; do
   source="$work/$name.b"
   input="$work/$name.in"
   "$strov" "$source" > "$work/$name.c"
