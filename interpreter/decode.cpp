@@ -6,6 +6,7 @@
 #include "caskel.h"
 #include "commands.h"
 #include "program.h"
+#include "reserve.h"
 
 uint8_t commandOf[256];
 
@@ -67,19 +68,6 @@ uint32_t CommentLineEnd(uint32_t at)
     while (at < textLength && IsLineBreak(text[at]))
         at++;
     return at;
-}
-
-int Reserve(void** array, size_t* capacity, size_t used, size_t entrySize)
-{
-    if (used < *capacity)
-        return 1;
-    size_t grown = *capacity ? *capacity * 2 : 64;
-    void* block = realloc(*array, grown * entrySize);
-    if (block == nullptr)
-        return 0;
-    *array = block;
-    *capacity = grown;
-    return 1;
 }
 
 namespace {
@@ -164,8 +152,7 @@ struct Decoder {
     {
         if (failed)
             return;
-        if (!Reserve(reinterpret_cast<void**>(&program.ops), &opCapacity, program.opCount,
-                     sizeof(Op))) {
+        if (!Reserve(program.ops, opCapacity, program.opCount)) {
             failed = 1;
             return;
         }
@@ -192,8 +179,7 @@ struct Decoder {
                 return;
             }
         }
-        if (!Reserve(reinterpret_cast<void**>(&segment), &segmentCapacity, segmentCount,
-                     sizeof(Op))) {
+        if (!Reserve(segment, segmentCapacity, segmentCount)) {
             failed = 1;
             return;
         }
@@ -290,8 +276,7 @@ struct Decoder {
         Emit({O_BLOCK, 0, 0, NO_TARGET, at});
         if (colon == nullptr)
             return;
-        if (!Reserve(reinterpret_cast<void**>(&blocks), &blockCapacity, blockCount,
-                     sizeof(PendingBlock))) {
+        if (!Reserve(blocks, blockCapacity, blockCount)) {
             failed = 1;
             return;
         }
@@ -335,8 +320,7 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind)
             while (t < termCount && program.terms[t].offset != move)
                 t++;
             if (t == termCount) {
-                if (!Reserve(reinterpret_cast<void**>(&program.terms), &termCapacity, termCount,
-                             sizeof(Term))) {
+                if (!Reserve(program.terms, termCapacity, termCount)) {
                     failed = 1;
                     return 0;
                 }
@@ -384,8 +368,7 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind)
         if (program.terms[t].offset != 0 && program.terms[t].factor != 0)
             program.terms[kept++] = program.terms[t];
     termCount = kept;
-    if (!Reserve(reinterpret_cast<void**>(&program.multiplyLoops), &multiplyCapacity,
-                 multiplyCount, sizeof(MultiplyLoop))) {
+    if (!Reserve(program.multiplyLoops, multiplyCapacity, multiplyCount)) {
         failed = 1;
         return 0;
     }
@@ -403,7 +386,7 @@ void Decoder::Open(uint32_t at)
 {
     Flush(at);
     uint8_t amount = loopCount >= uint32_t(LOOP_LIMIT) ? OPEN_AT_LIMIT : 0;
-    if (!Reserve(reinterpret_cast<void**>(&loops), &loopCapacity, loopCount, sizeof(OpenLoop))) {
+    if (!Reserve(loops, loopCapacity, loopCount)) {
         failed = 1;
         return;
     }

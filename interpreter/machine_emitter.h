@@ -8,7 +8,7 @@
 
 #include "machine_encoder.h"
 #include "machine_registers.h"
-#include "program.h"
+#include "reserve.h"
 
 namespace machine {
 
@@ -62,18 +62,12 @@ struct Emitter {
 
     Emitter() { ForgetAll(held); }
 
-    template <typename T>
-    int Room(T*& array, size_t& arrayCapacity, size_t arrayUsed)
-    {
-        if (Reserve(reinterpret_cast<void**>(&array), &arrayCapacity, arrayUsed, sizeof(T)))
-            return 1;
-        failed = 1;
-        return 0;
-    }
     void Byte(unsigned char b)
     {
-        if (Room(bytes, capacity, used))
+        if (Reserve(bytes, capacity, used))
             bytes[used++] = b;
+        else
+            failed = 1;
     }
     void Bytes(std::initializer_list<unsigned char> list)
     {
@@ -95,8 +89,10 @@ struct Emitter {
     {
         size_t first = labelCount;
         for (size_t i = 0; i < count; i++) {
-            if (!Room(labels, labelCapacity, labelCount))
+            if (!Reserve(labels, labelCapacity, labelCount)) {
+                failed = 1;
                 return 0;
+            }
             labels[labelCount].at = UNBOUND;
             labels[labelCount++].jumpedTo = 0;
         }
@@ -126,8 +122,10 @@ struct Emitter {
     void LoadFor(size_t label);
     void Distance(size_t label)
     {
-        if (Room(patches, patchCapacity, patchCount))
+        if (Reserve(patches, patchCapacity, patchCount))
             patches[patchCount++] = {used, label};
+        else
+            failed = 1;
         Word(0);
     }
     // A jump back loads what its target counts on (after the test: loads
@@ -162,9 +160,11 @@ struct Emitter {
     size_t AddStub(const Stub& stub)
     {
         size_t label = NewLabels(1);
-        if (Room(stubs, stubCapacity, stubCount)) {
+        if (Reserve(stubs, stubCapacity, stubCount)) {
             stubs[stubCount] = stub;
             stubs[stubCount++].label = label;
+        } else {
+            failed = 1;
         }
         return label;
     }

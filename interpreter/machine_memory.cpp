@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "program.h"
+#include "reserve.h"
 
 #if defined(__x86_64__) && defined(__linux__)
 #include <sys/mman.h>
@@ -34,8 +35,7 @@ void* Place(const unsigned char* bytes, size_t length)
 {
     if (block == nullptr || blockUsed + length > blockSize) {
         size_t size = length > BLOCK_SIZE ? (length + 4095) / 4096 * 4096 : BLOCK_SIZE;
-        if (!Reserve(reinterpret_cast<void**>(&blocks), &blockCapacity, blockCount,
-                     sizeof(Block)))
+        if (!Reserve(blocks, blockCapacity, blockCount))
             return nullptr;
         void* fresh = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (fresh == MAP_FAILED)

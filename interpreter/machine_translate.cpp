@@ -33,6 +33,7 @@
 #include "machine_encoder.h"
 #include "machine_memory.h"
 #include "machine_registers.h"
+#include "program.h"
 
 #if defined(__x86_64__) && defined(__linux__)
 

@@ -7,6 +7,7 @@
 
 #include "caskel.h"
 #include "program.h"
+#include "reserve.h"
 
 // Cells that the tape grows by beyond the cell that a segment needs, so
 // that a loop walking right does not grow it on every pass.
@@ -59,8 +60,7 @@ static MachineCode CodeOfHotLoop(Program& program, size_t open)
         return entry->code;
     MachineCode code = TranslateLoop(program, open);
     // Where no room is left to keep the code, the loop is tried anew later.
-    if (!Reserve(reinterpret_cast<void**>(&program.loopCode), &program.loopCodeCapacity,
-                 program.loopCodeCount, sizeof(LoopCode)))
+    if (!Reserve(program.loopCode, program.loopCodeCapacity, program.loopCodeCount))
         return nullptr;
     entry = program.loopCode + index;
     memmove(entry + 1, entry, (program.loopCodeCount - index) * sizeof(LoopCode));

@@ -163,9 +163,6 @@ struct RunState {
     size_t highest;
 };
 
-// Makes room for one more entry in a growing array; 0 when memory runs out.
-int Reserve(void** array, size_t* capacity, size_t used, size_t entrySize);
-
 // Decodes the loaded text. `program.ops` is nullptr when the text must
 // run in the command loop: where the commands and the forward scan match
 // its loops differently, or where memory runs out while decoding.
