@@ -184,6 +184,9 @@ struct Translator {
     // or by a block, an inner loop that does not come back to its start.
     int64_t* movedBefore;
     size_t* barringBefore;
+    // Per op from `open` on: the count of the ops before it that jumps go
+    // to and that can run. Only these have labels, one in each copy.
+    uint32_t* targetsBefore;
     size_t copyBudget;  // ops that copies without checks may still take
     size_t epilogue;
 
@@ -193,12 +196,34 @@ struct Translator {
 
     int64_t Moved(size_t index) const { return movedBefore[index - open]; }
 
+    // The op after `index` that the run can reach next in the text: the
+    // body of a loop at the loop limit never runs, as entering it hands
+    // over, so it is not translated at all.
+    size_t Next(size_t index) const
+    {
+        const Op& op = ops[index];
+        return op.kind == O_OPEN && op.amount == OPEN_AT_LIMIT ? size_t(op.target) : index + 1;
+    }
+
+    size_t TargetsBetween(size_t first, size_t index) const
+    {
+        return targetsBefore[index - open] - targetsBefore[first - open];
+    }
+
+    int IsTarget(size_t index) const { return TargetsBetween(index, index + 1) != 0; }
+
+    // The label of op `index`, which jumps go to.
     size_t Label(const Copy& copy, size_t index)
     {
         for (const Copy* c = &copy; c != nullptr; c = c->parent)
             if (index >= c->first && index < c->end)
-                return c->firstLabel + (index - c->first);
+                return c->firstLabel + TargetsBetween(c->first, index);
         return e.Exit(index);
+    }
+
+    size_t NewCopyLabels(size_t first, size_t copyEnd)
+    {
+        return e.NewLabels(TargetsBetween(first, copyEnd));
     }
 
     int Bars(size_t index) const
@@ -217,8 +242,23 @@ struct Translator {
         size_t count = end - open + 1;
         movedBefore = static_cast<int64_t*>(malloc(count * sizeof(int64_t)));
         barringBefore = static_cast<size_t*>(malloc(count * sizeof(size_t)));
-        if (movedBefore == nullptr || barringBefore == nullptr)
+        targetsBefore = static_cast<uint32_t*>(calloc(count, sizeof(uint32_t)));
+        if (movedBefore == nullptr || barringBefore == nullptr || targetsBefore == nullptr)
             return 0;
+        // Every loop inside ends before `end`, so that each target it
+        // names lies inside as well.
+        for (size_t i = open; i < end; i = Next(i)) {
+            const Op& op = ops[i];
+            if ((op.kind == O_OPEN || op.kind == O_CLOSE || op.kind == O_BLOCK) &&
+                op.target != NO_TARGET && size_t(op.target) < end)
+                targetsBefore[op.target - open] = 1;
+        }
+        uint32_t targets = 0;
+        for (size_t k = 0; k < count; k++) {
+            uint32_t isTarget = targetsBefore[k];
+            targetsBefore[k] = targets;
+            targets += isTarget;
+        }
         movedBefore[0] = 0;
         for (size_t i = open; i < end; i++)
             movedBefore[i + 1 - open] = Moved(i) + (ops[i].kind == O_MOVE ? ops[i].offset : 0);
@@ -258,7 +298,7 @@ struct Translator {
     {
         int32_t cells[VALUE_REGISTERS];
         int found = 0;
-        for (size_t i = body; i < loopEnd; i++) {
+        for (size_t i = body; i < loopEnd; i = Next(i)) {
             const Op& op = ops[i];
             switch (op.kind) {
             case O_OUTPUT: case O_INPUT: case O_WRITE_NUMBER: case O_RANDOM: case O_DIGIT_KEY:
@@ -594,7 +634,7 @@ struct Translator {
             loopEnd - body > copyBudget)
             return 0;
         int64_t lowest = 0, highest = INT64_MIN;
-        for (size_t i = body; i < loopEnd; i++) {
+        for (size_t i = body; i < loopEnd; i = Next(i)) {
             int64_t at = Moved(i) - Moved(body);
             if (ops[i].kind == O_CHECK) {
                 lowest = std::min(lowest, at + ops[i].offset);
@@ -612,7 +652,7 @@ struct Translator {
         int64_t move = Moved(loopEnd) - Moved(body);
         size_t checkedBody = Label(copy, body);
         size_t behind = Label(copy, loopEnd);
-        Copy fast = {body, loopEnd, e.NewLabels(loopEnd - body), &copy};
+        Copy fast = {body, loopEnd, NewCopyLabels(body, loopEnd), &copy};
         size_t head = fast.firstLabel;
 
         TestHeldCell(e, op.offset);
@@ -635,9 +675,9 @@ struct Translator {
 
     void Write(const Copy& copy, int checked)
     {
-        for (size_t i = copy.first; i < copy.end && !e.failed; i++) {
-            size_t label = copy.firstLabel + (i - copy.first);
-            if (!e.Bound(label)) {
+        for (size_t i = copy.first; i < copy.end && !e.failed; i = Next(i)) {
+            size_t label = copy.firstLabel + TargetsBetween(copy.first, i);
+            if (IsTarget(i) && !e.Bound(label)) {
                 // The body of a loop is reached by its jump back too, with
                 // the cell index that its pass ends on.
                 size_t loopEnd = i > open ? RepeatingEnd(i - 1) : 0;
@@ -682,7 +722,7 @@ struct Translator {
         LoadTape(e);
         MemoryOp(e, {0x8B}, 1, HIGHEST, STATE, STATE_HIGHEST);
         epilogue = e.NewLabels(1);
-        Copy root = {open, end, e.NewLabels(end - open), nullptr};
+        Copy root = {open, end, NewCopyLabels(open, end), nullptr};
         Write(root, 1);
         e.JumpAlways(e.Exit(end));
         // The stubs are all bound here, behind the code that jumps to them.
@@ -719,6 +759,7 @@ MachineCode TranslateLoop(const Program& program, size_t open)
     }
     free(t.movedBefore);
     free(t.barringBefore);
+    free(t.targetsBefore);
     free(t.e.bytes);
     free(t.e.labels);
     free(t.e.patches);

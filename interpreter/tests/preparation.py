@@ -3,6 +3,8 @@ and while it runs grow with the text's length, never with its square, and
 comments cost nothing beyond the loaded text. Each case runs under a
 limit of address space that a preparation of the old kind overran."""
 
+import re
+
 from casetest import program, run_cases
 from caskelcase import shell_case, test_build
 
@@ -17,6 +19,9 @@ LOOPS_OUTPUT = bytes((count + 1) % 256 for count in range(LOOPS_IN_A_ROW))
 TRANSLATED_LOOPS = 100000
 COMMENT_LINE = "and this line is a comment\n"
 COMMENT_LINES = 32 * 1024 * 1024 // len(COMMENT_LINE)
+# A hot loop around loops nested a million deep: only the 32 outermost of
+# them can ever be entered, and the translation goes no deeper.
+DEEP_IN_HOT_LOOP = "+" * 200 + "[->" + "[" * 1000000 + "]" * 1000000 + "<]" + "+" * 65 + "."
 # About two million commands of the usual kinds, in a loop that is skipped.
 SKIPPED_CODE = "[" + "+>[->>+<<]>>[-<<+>>]<<<[>>>]<<<[<<<]-.,[-]" * 50000 + "]"
 
@@ -35,11 +40,26 @@ def output(expected):
     return accepts
 
 
-def limited(name, megabytes, source, stdout, switch=None):
-    """Runs caskel, or the test build with `switch`, under the limit."""
-    return shell_case(name, 'ulimit -v %d; exec "$0" %sp.b' % (
-        megabytes * 1024, switch + " " if switch else ""), {"p.b": source}, stdout,
-        build=test_build() if switch else None)
+def translated_in_part(expected, loops):
+    """Accepts `expected` followed by the report of some of the `loops`
+    translated, not all: memory ran out on the way."""
+    def accepts(actual):
+        found = re.fullmatch(rb"machine code: (\d+) loops\n", actual[len(expected):])
+        if found is None or not 0 < int(found.group(1)) < loops:
+            print("  report: %r" % actual[len(expected):][:60])
+            return False
+        return output(expected)(actual[:len(expected)])
+    return accepts
+
+
+def limited(name, megabytes, source, stdout, switches=""):
+    """Runs caskel under the limit, or the test build with `switches`, its
+    report on standard error behind the output."""
+    if not switches:
+        return shell_case(name, 'ulimit -v %d; exec "$0" p.b' % (megabytes * 1024),
+                          {"p.b": source}, stdout)
+    return shell_case(name, 'ulimit -v %d; exec "$0" %s p.b 2>&1' % (megabytes * 1024, switches),
+                      {"p.b": source}, stdout, build=test_build())
 
 
 run_cases(program("caskel"), [
@@ -48,7 +68,10 @@ run_cases(program("caskel"), [
     # Where the machine code runs out of memory, the ops carry on.
     limited("100,000 loops in a row, each with machine code, under 48 MB", 48,
             "++" + "[->+>[-]<<]>+." * TRANSLATED_LOOPS,
-            output(LOOPS_OUTPUT[2:TRANSLATED_LOOPS + 2]), "--eager-machine-code"),
+            translated_in_part(LOOPS_OUTPUT[2:TRANSLATED_LOOPS + 2], TRANSLATED_LOOPS),
+            "--eager-machine-code --report-machine-code"),
+    limited("a hot loop around loops nested a million deep, translated under 96 MB", 96,
+            DEEP_IN_HOT_LOOP, "Amachine code: 1 loops\n", "--report-machine-code"),
     limited("32 MB of comments, then a hello, under 128 MB", 128,
             COMMENT_LINE * COMMENT_LINES + HELLO, "Hi\n"),
     limited("2 MB of code in a loop that is skipped, then a hello, under 48 MB", 48,
