@@ -16,6 +16,9 @@ build="$(realpath "${1:-$here/../../build}")"
 caskel="$build/bin/caskel"
 caskel_test="$build/tests/caskel_test"
 strov="$build/bin/strov"
+for tool in "$caskel" "$strov"; do
+  [ -x "$tool" ] || { echo "$tool is missing: build first (bash tools/build.sh builds the default folder)" >&2; exit 1; }
+done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -10,6 +10,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$(dirname "$here")")"
 build="$(realpath "${1:-$root/build}")"
+for tool in "$build/tools/gamec" "$build/bin/strov"; do
+  [ -x "$tool" ] || { echo "$tool is missing: build first (bash tools/build.sh builds the default folder)" >&2; exit 1; }
+done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -80,7 +80,8 @@ def per_command(game, commands):
         process.stdin.flush()
         if command == commands[-1] and len(times) == len(commands) - 1:
             process.stdin.close()
-            process.wait()
+            if process.wait() != 0:
+                raise RuntimeError(f"{game} ended with exit code {process.returncode}")
             break
         wait_for_read(process)
         times.append(((cpu_ns(process.pid) - cpu) / 1e9, time.perf_counter() - wall, command))
