@@ -15,10 +15,19 @@ extern uint16_t dialectMode;  // 0 plain, 1 extended mode, 2 to 4 Types I to III
 // Run state.
 extern unsigned char* text;
 extern uint32_t textLength;
-extern unsigned char* tape;
-extern size_t tapeSize;
-extern uint32_t highestCell;
 extern unsigned char storageCell;
+
+// The growing tape, its size, the cell index and the highest cell: kept
+// here alone for the command loop, the ops and their machine code (which
+// reads the fields by their offsets). The ops keep the cell index in a
+// local while they run and store it here before every call that reads it.
+struct RunState {
+    unsigned char* cells;  // moves when the tape grows
+    size_t size;
+    size_t p;
+    size_t highest;
+};
+extern RunState runState;
 
 const size_t TAPE_STEP = 2048;
 const int LOOP_LIMIT = 32;
@@ -29,9 +38,13 @@ int ParseArguments(int argc, char** argv);
 // Writes the cells from 0 to the highest cell.
 void DumpCells();
 
-// Grows the tape in steps of TAPE_STEP cells until it holds cell `index`;
-// 0 when the memory runs out.
+// Grows the tape of runState in steps of TAPE_STEP cells until it holds
+// cell `index`, which lies beyond its end; 0 when the memory runs out.
 int GrowTape(size_t index);
+
+// The break prompt, with the cell index of runState: 0 when its answer
+// ends the run.
+int BreakPrompt();
 
 // Runs the loaded text; 0 when the memory ran out during the run.
 int RunText();

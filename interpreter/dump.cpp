@@ -17,7 +17,7 @@ static void FlushDump()
 void DumpCells()
 {
     const size_t longestEntry = 64;
-    for (size_t i = 0; i <= highestCell; i++) {
+    for (size_t i = 0; i <= runState.highest; i++) {
         if (dumpUsed > sizeof dumpBlock - longestEntry)
             FlushDump();
         char* end = dumpBlock + dumpUsed;
@@ -25,7 +25,7 @@ void DumpCells()
             *end++ = '\n';
         if (i == 0 && dialectMode > 1)
             end += sprintf(end, "Storage: %03d ###\n", storageCell);
-        end += sprintf(end, "% 4d: %03d ### ", int(i), tape[i]);
+        end += sprintf(end, "% 4d: %03d ### ", int(i), runState.cells[i]);
         dumpUsed = end - dumpBlock;
     }
     dumpBlock[dumpUsed++] = '\n';

@@ -605,7 +605,6 @@ struct Translator {
             break;
         case O_BREAK_PROMPT:
             StoreState(e);
-            Assign(e, RDI, STATE);
             Call(e, reinterpret_cast<const void*>(&BreakPrompt));
             TestRegister(e, RAX);
             e.Jump(EQUAL, e.Exit(program.opCount - 1));  // the answer ends the run: its O_END
@@ -701,10 +700,9 @@ struct Translator {
             return;
         }
         StoreState(e);
-        Lea(e, RSI, CURSOR, stub.reach);
-        Subtract(e, RSI, CELLS);
-        Assign(e, RDI, STATE);
-        Call(e, reinterpret_cast<const void*>(&GrowTapeAhead));
+        Lea(e, RDI, CURSOR, stub.reach);
+        Subtract(e, RDI, CELLS);
+        Call(e, reinterpret_cast<const void*>(&GrowTape));
         LoadTape(e);
         size_t failed = e.NewLabels(1);
         TestRegister(e, RAX);

@@ -10,9 +10,7 @@
 
 unsigned char* text;
 uint32_t textLength;
-unsigned char* tape;
-size_t tapeSize;
-uint32_t highestCell;
+RunState runState;
 unsigned char storageCell;
 
 static const size_t READ_CHUNK = 8192;
@@ -26,7 +24,7 @@ static void ReportOutOfMemory()
 static int Finish(int exitCode)
 {
     free(text);
-    free(tape);
+    free(runState.cells);
     return exitCode;
 }
 
@@ -82,18 +80,19 @@ int GrowTape(size_t index)
     if (index >= UINT32_MAX)
         return 0;  // the tape size is a 32-bit number
     size_t needed = (index / TAPE_STEP + 1) * TAPE_STEP;
-    size_t generous = (tapeSize + tapeSize / 2) / TAPE_STEP * TAPE_STEP;
+    size_t size = runState.size;
+    size_t generous = (size + size / 2) / TAPE_STEP * TAPE_STEP;
     size_t newSize = needed > generous || generous > UINT32_MAX ? needed : generous;
-    unsigned char* grown = static_cast<unsigned char*>(realloc(tape, newSize));
+    unsigned char* grown = static_cast<unsigned char*>(realloc(runState.cells, newSize));
     if (grown == nullptr && newSize > needed) {
         newSize = needed;
-        grown = static_cast<unsigned char*>(realloc(tape, newSize));
+        grown = static_cast<unsigned char*>(realloc(runState.cells, newSize));
     }
     if (grown == nullptr)
         return 0;
-    memset(grown + tapeSize, 0, newSize - tapeSize);
-    tape = grown;
-    tapeSize = newSize;
+    memset(grown + size, 0, newSize - size);
+    runState.cells = grown;
+    runState.size = newSize;
     return 1;
 }
 
@@ -103,12 +102,12 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv))
         return 1;
 
-    tape = static_cast<unsigned char*>(calloc(TAPE_STEP, 1));
-    if (tape == nullptr) {
+    runState.cells = static_cast<unsigned char*>(calloc(TAPE_STEP, 1));
+    if (runState.cells == nullptr) {
         ReportOutOfMemory();
         return 1;
     }
-    tapeSize = TAPE_STEP;
+    runState.size = TAPE_STEP;
 
     FILE* file = fopen(sourceFileName, "r");
     if (file == nullptr) {

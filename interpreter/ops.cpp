@@ -9,25 +9,11 @@
 #include "program.h"
 #include "reserve.h"
 
-// Cells that the tape grows by beyond the cell that a segment needs, so
-// that a loop walking right does not grow it on every pass.
-static const size_t GROWTH_AHEAD = 16 * TAPE_STEP;
-
-int GrowTapeAhead(RunState& state, size_t index)
+int BreakPrompt()
 {
-    if (!GrowTape(index + GROWTH_AHEAD) && !GrowTape(index))
-        return 0;
-    state.cells = tape;
-    state.size = tapeSize;
-    return 1;
-}
-
-int BreakPrompt(const RunState& state)
-{
-    highestCell = uint32_t(state.highest);
     printf("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
     DumpCells();
-    printf("Current cell: %d\n", int(state.p));
+    printf("Current cell: %d\n", int(runState.p));
     printf("Enter to continue, 'q'+Enter to interrupt: ");
     if ((getchar() & 0xFF) == 'q') {
         printf("Interrupted.\n");
@@ -98,12 +84,12 @@ static void RaiseHighest(size_t& highest, size_t cell)
 // reach, a move, a stride), and no pointer is formed from them.
 #define CELL cells[p + op->offset]
 
-size_t RunOps(Program& program, size_t at, RunState& state)
+size_t RunOps(Program& program, size_t at)
 {
     Op* const ops = program.ops;
     const int tracksHighest = program.tracksHighest;
-    unsigned char* cells = state.cells;
-    size_t p = state.p;
+    unsigned char* cells = runState.cells;
+    size_t p = runState.p;
     Op* op;
     MachineCode code;
 #if defined(__GNUC__)
@@ -119,16 +105,15 @@ size_t RunOps(Program& program, size_t at, RunState& state)
         OP(O_CHECK):
             if (op->offset < 0 && p < size_t(-int64_t(op->offset)))
                 goto handOver;
-            if (p + op->target >= state.size) {
-                state.p = p;
-                if (!GrowTapeAhead(state, p + op->target))
+            if (p + op->target >= runState.size) {
+                if (!GrowTape(p + op->target))
                     goto handOver;
-                cells = state.cells;
+                cells = runState.cells;
             }
             NEXT_OP;
         OP(O_MOVE):
             if (tracksHighest)
-                RaiseHighest(state.highest, p + op->target);
+                RaiseHighest(runState.highest, p + op->target);
             p += op->offset;
             NEXT_OP;
         OP(O_ADD):
@@ -149,12 +134,12 @@ size_t RunOps(Program& program, size_t at, RunState& state)
                 if (loop.lowestOffset < 0 &&
                     int64_t(p) + op->offset + loop.lowestOffset < 0) {
                     if (tracksHighest)
-                        RaiseHighest(state.highest, p + loop.reachedBefore);
+                        RaiseHighest(runState.highest, p + loop.reachedBefore);
                     p += op->offset;
                     goto handOver;
                 }
                 if (tracksHighest)
-                    RaiseHighest(state.highest, p + op->offset + loop.highestOffset);
+                    RaiseHighest(runState.highest, p + op->offset + loop.highestOffset);
                 unsigned char* cell = &CELL;
                 unsigned char passes = loop.countsDown ? *cell : 256 - *cell;
                 const Term* term = program.terms + loop.firstTerm;
@@ -228,16 +213,15 @@ size_t RunOps(Program& program, size_t at, RunState& state)
                 if (op->offset < 0) {
                     if (p < size_t(-int64_t(op->offset)))
                         goto handOver;
-                } else if (p + op->offset >= state.size) {
-                    state.p = p;
-                    if (!GrowTapeAhead(state, p + op->offset))
+                } else if (p + op->offset >= runState.size) {
+                    if (!GrowTape(p + op->offset))
                         goto handOver;
-                    cells = state.cells;
+                    cells = runState.cells;
                 }
                 p += op->offset;
             }
             if (tracksHighest)
-                RaiseHighest(state.highest, p);
+                RaiseHighest(runState.highest, p);
             NEXT_OP;
         OP(O_BLOCK):
             if (cells[p] != 0) {
@@ -262,16 +246,16 @@ size_t RunOps(Program& program, size_t at, RunState& state)
             NEXT_OP;
         }
         OP(O_BREAK_PROMPT):
-            state.p = p;
-            if (!BreakPrompt(state))
+            runState.p = p;
+            if (!BreakPrompt())
                 return program.opCount - 1;  // its O_END
             NEXT_OP;
         runCode:
             // The code of the loop at `at`, whose cell is not 0.
-            state.p = p;
-            at = code(&state) - 1;
-            cells = state.cells;
-            p = state.p;
+            runState.p = p;
+            at = code(&runState) - 1;
+            cells = runState.cells;
+            p = runState.p;
             NEXT_OP;
         OP(O_HAND_OVER):
         OP(O_END):
@@ -281,6 +265,6 @@ size_t RunOps(Program& program, size_t at, RunState& state)
     }
 #endif
 handOver:
-    state.p = p;
+    runState.p = p;
     return at;
 }

@@ -130,9 +130,10 @@ struct MultiplyLoop {
     uint32_t termCount;
 };
 
-// Machine code of a loop: carries out the ops from its O_OPEN up to its
-// end and gives the index of the op where RunOps goes on, with
-// the state as RunOps has it there (where an op would hand over, that op).
+// Machine code of a loop, called with runState: carries out the ops from
+// its O_OPEN up to its end and gives the index of the op where RunOps goes
+// on, with the state as RunOps has it there (where an op would hand over,
+// that op).
 typedef size_t (*MachineCode)(struct RunState* state);
 
 struct Program {
@@ -154,15 +155,6 @@ struct LoopCode {
     MachineCode code;
 };
 
-
-// The state of a run that both ways of carrying out the operations share.
-struct RunState {
-    unsigned char* cells;  // the tape; moves when it grows
-    size_t size;
-    size_t p;
-    size_t highest;
-};
-
 // Decodes the loaded text. `program.ops` is nullptr when the text must
 // run in the command loop: where the commands and the forward scan match
 // its loops differently, or where memory runs out while decoding.
@@ -172,21 +164,13 @@ void FreeProgram(Program& program);
 // Carries out the operations from `at` on. Returns the index of the
 // operation where the command loop must take over, or the index of the
 // O_END when the program has ended. 
-size_t RunOps(Program& program, size_t at, RunState& state);
+size_t RunOps(Program& program, size_t at);
 
 // The machine code of the loop whose O_OPEN is at `open`; nullptr where
 // the processor has none, in the test build that runs without it, or when
 // memory runs out.
 MachineCode TranslateLoop(const Program& program, size_t open);
 void FreeMachineCode();
-
-// Shared by both ways of running ops: the break prompt, 0 when its
-// answer ends the run.
-int BreakPrompt(const RunState& state);
-
-// Makes the tape hold cell `index` and some cells beyond it; 0 when
-// memory runs out.
-int GrowTapeAhead(RunState& state, size_t index);
 
 // Cleared by the test build's --instructions, so that the ops run as they
 // do on processors without machine code; machineCodeMade counts the loops

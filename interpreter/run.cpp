@@ -60,15 +60,15 @@ static void RuntimeError(unsigned long position, const char* what)
 }
 
 // Carries out the text from `at` with the cell index and the highest cell
-// of `state` and the `loopDepth` positions behind the entered `[` in
+// of runState and the `loopDepth` positions behind the entered `[` in
 // `loopStack`; 0 when memory runs out.
-static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int loopDepth)
+static int RunCommands(uint32_t at, uint32_t* loopStack, int loopDepth)
 {
     const char* noMatchingEnd = reverseFuckFlag ? "no matching '['\n" : "no matching ']'\n";
     const char* noMatchingStart = reverseFuckFlag ? "no matching ']'\n" : "no matching '['\n";
-    unsigned char* cells = state.cells;
-    size_t p = state.p;
-    size_t highest = state.highest;
+    unsigned char* cells = runState.cells;
+    size_t p = runState.p;
+    size_t highest = runState.highest;
     int memoryLeft = 1;
     while (at < textLength) {
         uint32_t command = at;
@@ -84,13 +84,13 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
             break;
         case CMD_RIGHT:
             p++;
-            if (p >= tapeSize) {
+            if (p >= runState.size) {
                 if (!GrowTape(p)) {
                     memoryLeft = 0;
                     at = textLength;
                     break;
                 }
-                cells = tape;
+                cells = runState.cells;
             }
             if (p > highest)
                 highest = p;
@@ -170,9 +170,9 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
             }
             break;
         case CMD_BREAK_PROMPT:
-            state.p = p;
-            state.highest = highest;
-            if (!BreakPrompt(state))
+            runState.p = p;
+            runState.highest = highest;
+            if (!BreakPrompt())
                 at = textLength;
             break;
         case CMD_STORE:
@@ -236,14 +236,14 @@ static int RunCommands(uint32_t at, RunState& state, uint32_t* loopStack, int lo
             break;
         }
     }
-    state.p = p;
-    state.highest = highest;
+    runState.p = p;
+    runState.highest = highest;
     return memoryLeft;
 }
 
 // The command loop takes over at ops[at]: its loop stack holds the loops
 // that enclose that op.
-static int HandOver(const Program& program, size_t at, RunState& state)
+static int HandOver(const Program& program, size_t at)
 {
     uint32_t loopStack[LOOP_LIMIT];
     int loopDepth = 0;
@@ -252,26 +252,24 @@ static int HandOver(const Program& program, size_t at, RunState& state)
         if (op.kind == O_OPEN && (op.target == NO_TARGET || size_t(op.target) > at))
             loopStack[loopDepth++] = op.position + 1;
     }
-    return RunCommands(program.ops[at].position, state, loopStack, loopDepth);
+    return RunCommands(program.ops[at].position, loopStack, loopDepth);
 }
 
 int RunText()
 {
     if (textLength == 0)
         return 1;
-    RunState state = {tape, tapeSize, 0, 0};
     Program program;
     DecodeProgram(program);
     int memoryLeft = 1;
     if (program.ops == nullptr) {
         uint32_t loopStack[LOOP_LIMIT];
-        memoryLeft = RunCommands(0, state, loopStack, 0);
+        memoryLeft = RunCommands(0, loopStack, 0);
     } else {
-        size_t at = RunOps(program, 0, state);
+        size_t at = RunOps(program, 0);
         if (program.ops[at].kind != O_END)
-            memoryLeft = HandOver(program, at, state);
+            memoryLeft = HandOver(program, at);
     }
-    highestCell = uint32_t(state.highest);
     FreeProgram(program);
     free(openPositions);
     free(scanEnds);
