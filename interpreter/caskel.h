@@ -35,6 +35,14 @@ const int LOOP_LIMIT = 32;
 // Reads the command line; 1 when the run may start, 0 after a refusal.
 int ParseArguments(int argc, char** argv);
 
+// Standard output (output.cpp): each function gives 0, and sets
+// outputFailed, when its write fails.
+extern int outputFailed;
+int PutCell(int value);
+int WriteNumber(int value);
+int WriteText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int WriteBlock(const char* bytes, size_t length);
+
 // Writes the cells from 0 to the highest cell.
 void DumpCells();
 

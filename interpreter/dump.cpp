@@ -8,18 +8,20 @@
 static char dumpBlock[65536];
 static size_t dumpUsed;
 
-static void FlushDump()
+// 0 when the write fails.
+static int FlushDump()
 {
-    fwrite(dumpBlock, 1, dumpUsed, stdout);
+    int written = WriteBlock(dumpBlock, dumpUsed);
     dumpUsed = 0;
+    return written;
 }
 
 void DumpCells()
 {
     const size_t longestEntry = 64;
     for (size_t i = 0; i <= runState.highest; i++) {
-        if (dumpUsed > sizeof dumpBlock - longestEntry)
-            FlushDump();
+        if (dumpUsed > sizeof dumpBlock - longestEntry && !FlushDump())
+            return;
         char* end = dumpBlock + dumpUsed;
         if (i % 4 == 0)
             *end++ = '\n';

@@ -142,19 +142,9 @@ void CheckRight(Emitter& e, int32_t reach, size_t resume, size_t fail)
 
 // The code calls functions of its own rather than the C library's, which
 // may be macros or come in several forms, with no one address to call.
-int PutCell(int value)
-{
-    return putchar(value);
-}
-
 int GetByte()
 {
     return getchar();
-}
-
-void WriteNumber(int value)
-{
-    printf("%d", value);
 }
 
 int RandomByte()
@@ -498,6 +488,8 @@ struct Translator {
         case O_OUTPUT:
             RegisterOp(e, {0x89}, 0, Fetch(e, offset), RDI);  // mov edi, cell
             Call(e, reinterpret_cast<const void*>(&PutCell));
+            TestRegister(e, RAX);
+            e.Jump(EQUAL, e.Exit(program.opCount - 1));  // a failed write ends the run
             break;
         case O_INPUT:
             Call(e, reinterpret_cast<const void*>(&GetByte));
@@ -509,6 +501,8 @@ struct Translator {
         case O_WRITE_NUMBER:
             RegisterOp(e, {0x89}, 0, Fetch(e, offset), RDI);
             Call(e, reinterpret_cast<const void*>(&WriteNumber));
+            TestRegister(e, RAX);
+            e.Jump(EQUAL, e.Exit(program.opCount - 1));
             break;
         case O_RANDOM:
             Call(e, reinterpret_cast<const void*>(&RandomByte));

@@ -122,11 +122,17 @@ int main(int argc, char** argv)
     setbuf(stdout, nullptr);
     if (reverseFuckFlag)
         ReverseText();
-    if (!RunText()) {
+    int memoryLeft = RunText();
+    if (memoryLeft && debugFlag && !outputFailed)
+        DumpCells();
+    if (outputFailed) {
+        // Standard output is the stream that failed.
+        fprintf(stderr, "Fatal error: couldn't write the output\n");
+        return Finish(1);
+    }
+    if (!memoryLeft) {
         ReportOutOfMemory();
         return Finish(1);
     }
-    if (debugFlag)
-        DumpCells();
     return Finish(0);
 }

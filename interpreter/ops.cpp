@@ -11,12 +11,14 @@
 
 int BreakPrompt()
 {
-    printf("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
+    WriteText("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
     DumpCells();
-    printf("Current cell: %d\n", int(runState.p));
-    printf("Enter to continue, 'q'+Enter to interrupt: ");
+    WriteText("Current cell: %d\n", int(runState.p));
+    WriteText("Enter to continue, 'q'+Enter to interrupt: ");
+    if (outputFailed)
+        return 0;
     if ((getchar() & 0xFF) == 'q') {
-        printf("Interrupted.\n");
+        WriteText("Interrupted.\n");
         return 0;
     }
     return 1;
@@ -123,7 +125,8 @@ size_t RunOps(Program& program, size_t at)
             CELL = op->amount;
             NEXT_OP;
         OP(O_OUTPUT):
-            putchar(CELL);
+            if (!PutCell(CELL))
+                goto endOfRun;
             NEXT_OP;
         OP(O_INPUT):
             CELL = static_cast<unsigned char>(getchar());
@@ -149,7 +152,8 @@ size_t RunOps(Program& program, size_t at)
             }
             NEXT_OP;
         OP(O_WRITE_NUMBER):
-            printf("%d", CELL);
+            if (!WriteNumber(CELL))
+                goto endOfRun;
             NEXT_OP;
         OP(O_RANDOM):
             CELL = rand() % 256;
@@ -248,7 +252,7 @@ size_t RunOps(Program& program, size_t at)
         OP(O_BREAK_PROMPT):
             runState.p = p;
             if (!BreakPrompt())
-                return program.opCount - 1;  // its O_END
+                goto endOfRun;
             NEXT_OP;
         runCode:
             // The code of the loop at `at`, whose cell is not 0.
@@ -264,6 +268,8 @@ size_t RunOps(Program& program, size_t at)
 #if !defined(__GNUC__)
     }
 #endif
+endOfRun:  // a failed write, or the answer of a break prompt, ends the run
+    at = program.opCount - 1;  // its O_END
 handOver:
     runState.p = p;
     return at;

@@ -56,7 +56,7 @@ static uint32_t ScanEnd(uint32_t at, int* failed)
 
 static void RuntimeError(unsigned long position, const char* what)
 {
-    printf("Runtime error (%lu): %s", position, what);
+    WriteText("Runtime error (%lu): %s", position, what);
 }
 
 // Carries out the text from `at` with the cell index and the highest cell
@@ -104,7 +104,8 @@ static int RunCommands(uint32_t at, uint32_t* loopStack, int loopDepth)
             p--;
             break;
         case CMD_OUTPUT:
-            putchar(cells[p]);
+            if (!PutCell(cells[p]))
+                at = textLength;
             break;
         case CMD_INPUT:
             cells[p] = static_cast<unsigned char>(getchar());
@@ -123,7 +124,7 @@ static int RunCommands(uint32_t at, uint32_t* loopStack, int loopDepth)
                     at = end;
                 }
             } else if (loopDepth == LOOP_LIMIT) {
-                printf("Runtime error (%lu): loop limit exceeded (%d)\n",
+                WriteText("Runtime error (%lu): loop limit exceeded (%d)\n",
                        static_cast<unsigned long>(command), LOOP_LIMIT);
                 at = textLength;
             } else {
@@ -156,7 +157,8 @@ static int RunCommands(uint32_t at, uint32_t* loopStack, int loopDepth)
             p = 0;
             break;
         case CMD_WRITE_NUMBER:
-            printf("%d", cells[p]);
+            if (!WriteNumber(cells[p]))
+                at = textLength;
             break;
         case CMD_BLOCK:
             if (cells[p] != 0) {
