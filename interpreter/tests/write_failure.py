@@ -9,16 +9,17 @@ from caskelcase import test_build
 FAILED = b"Fatal error: couldn't write the output\n"
 
 # What is written, the options and the text, and how many loops the run
-# translates into machine code. A text that went on after the failure would
-# never end.
+# translates into machine code when a loop is translated at its first pass
+# (the loops write from their second pass on, in the machine code). A text
+# that went on after the failure would never end.
 WRITES = [
     ("a cell", [], "+.", 0),
-    ("cells, in a loop that never ends", [], "+[.]", 1),
-    ("numbers of extended mode, in a loop that never ends", ["-e"], "+[%]", 1),
+    ("cells, in a loop that never ends", [], "+[>[.]+<]", 1),
+    ("numbers of extended mode, in a loop that never ends", ["-e"], "+[>[%]+<]", 1),
     ("a number of Type III", ["-x3"], "+:", 0),
     ("the cell dump", ["-d"], "+>+", 0),
     ("a run-time error", [], "<", 0),
-    ("break prompts, in a loop that never ends", ["-e"], "+[?]", 1),
+    ("break prompts, in a loop that never ends", ["-e"], "+[>[?]+<]", 1),
     ("cells, in the command loop, which never ends", ["-e"], "+[.#]\n]", 0),
 ]
 
@@ -29,7 +30,8 @@ def report(loops):
 
 cases = []
 for name, options, text, loops in WRITES:
-    for switches, path, made in (([], "", loops), (["--instructions"], ", ops alone", 0)):
+    for switches, path, made in ((["--eager-machine-code"], "", loops),
+                                 (["--instructions"], ", ops alone", 0)):
         cases.append(Case(name + path, args=[*switches, "--report-machine-code", *options, "p.b"],
                           files={"p.b": text}, stdout_to="/dev/full", exit=1,
                           stderr=FAILED + report(made), timeout=10))
