@@ -72,10 +72,316 @@ uint32_t CommentLineEnd(uint32_t at)
 
 namespace {
 
-// The longest body of a loop that may be folded, in bytes.
-const uint32_t LONGEST_FOLDED_BODY = 256;
+// The longest body of a loop that may be folded, in bytes, and the most
+// cells that one pass of it may change.
+const uint32_t LONGEST_FOLDED_BODY = 4096;
+const int MOST_FOLDED_CELLS = 32;
 // Offsets inside a segment stay far from the ends of 32 bits.
 const int64_t FARTHEST_OFFSET = INT32_MAX / 4;
+// How far back in its segment an add or a set looks for the last change
+// of its cell.
+const size_t LOOKBACK = 16;
+
+// The step of a folded loop as 2^shift times an odd number, and the factor
+// that gives its passes (see FoldedPasses): minus the odd number's inverse
+// modulo 256.
+void StepOfFold(uint8_t step, uint8_t* shift, uint8_t* factor)
+{
+    uint8_t k = 0;
+    while (((step >> k) & 1) == 0)
+        k++;
+    unsigned odd = step >> k;
+    unsigned inverse = 1;
+    while (((inverse * odd) & 255) != 1)
+        inverse += 2;
+    *shift = k;
+    *factor = uint8_t(256 - inverse);
+}
+
+// The passes until a cell holding `value` is 0 when each pass adds `step`;
+// -1 when it never is.
+int PassesUntilZero(uint8_t value, uint8_t step)
+{
+    uint8_t shift, factor;
+    StepOfFold(step, &shift, &factor);
+    if (!FoldedLoopEnds(shift, value))
+        return -1;
+    return int(FoldedPasses(shift, factor, value));
+}
+
+// What the commands of a pass have done so far to one cell, named by its
+// offset from the cell where the pass began: it gains `amount`, it holds
+// `amount`, or it changed by what the cells held.
+enum Change : uint8_t { GAINS, HOLDS, UNKNOWN };
+
+struct CellChange {
+    int32_t offset;
+    uint8_t amount;
+    uint8_t change;
+};
+
+// One pass of a loop body, followed command by command.
+struct Pass {
+    CellChange cells[MOST_FOLDED_CELLS];
+    int count = 0;
+    int32_t move = 0, lowest = 0, highest = 0;
+    int certain = 1;  // 0 once an inner loop was taken to run that may not
+
+    const CellChange* Find(int32_t offset) const
+    {
+        for (int i = 0; i < count; i++)
+            if (cells[i].offset == offset)
+                return &cells[i];
+        return nullptr;
+    }
+    CellChange* Find(int32_t offset)
+    {
+        return const_cast<CellChange*>(static_cast<const Pass*>(this)->Find(offset));
+    }
+    // The cell at `offset`, unchanged so far the first time; nullptr when
+    // the pass changes too many cells.
+    CellChange* At(int32_t offset)
+    {
+        CellChange* cell = Find(offset);
+        if (cell == nullptr && count < MOST_FOLDED_CELLS) {
+            cells[count] = {offset, 0, GAINS};
+            cell = &cells[count++];
+        }
+        return cell;
+    }
+    void Reach(int32_t offset)
+    {
+        lowest = offset < lowest ? offset : lowest;
+        highest = offset > highest ? offset : highest;
+    }
+};
+
+// What the analysis finds out about the loop at `at`: when it `folds`,
+// each pass adds `step` to its cell and does what `pass` says, every pass
+// from the first on or, with guards, from the first one that begins with
+// each guard cell holding its amount.
+struct LoopFold {
+    uint32_t at;
+    uint32_t behind;  // the position behind its `]`
+    int folds;
+    int depth;  // of the loops in it, itself included
+    uint8_t step;
+    Pass pass;
+    int guardCount;
+    CellChange guards[MOST_FOLDED_CELLS];
+};
+
+// Finds out which loops fold, following their bodies command by command
+// and inner loops first. A pass is followed on what it knows of its cells:
+// an inner loop whose cell holds a known value runs that many passes or
+// none. Each loop is looked at once and kept, for the loops around it.
+struct LoopAnalysis {
+    LoopFold* folds = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+    int failed = 0;  // memory ran out
+
+    ~LoopAnalysis() { free(folds); }
+
+    // The analysis of the loop whose `[` is at `at`, made once; SIZE_MAX
+    // when memory runs out.
+    size_t Analyse(uint32_t at);
+    // The same for a loop that the decoder meets: the loops analysed before
+    // it that it holds are kept, the others lie behind.
+    size_t AnalyseNext(uint32_t at)
+    {
+        size_t index = Find(at);
+        if (index == SIZE_MAX)
+            count = 0;
+        return Analyse(at);
+    }
+    size_t Find(uint32_t at) const;
+    // Follows the body of the loop at `open` through `pass`; with `exact`
+    // 0 an inner loop that may not run is taken to run. Gives the position
+    // behind the `]`, or 0 where the body does more than change cells.
+    uint32_t Follow(uint32_t open, Pass& pass, int exact, int* depth);
+    // The inner loop `inner` at the cell index of `pass`.
+    int Enter(size_t inner, Pass& pass, int exact, int* depth);
+    void Finish(LoopFold& fold, const Pass& pass, uint32_t behind, int depth);
+};
+
+uint32_t LoopAnalysis::Follow(uint32_t open, Pass& pass, int exact, int* depth)
+{
+    uint32_t end = open + 1 + LONGEST_FOLDED_BODY;
+    if (end > textLength)
+        end = textLength;
+    *depth = 1;
+    for (uint32_t q = open + 1; q < end; q++) {
+        uint8_t command = commandOf[text[q]];
+        if (command == CMD_COMMENT)
+            continue;
+        if (command == CMD_CLOSE)
+            return q + 1;
+        if (command == CMD_RIGHT || command == CMD_LEFT) {
+            pass.move += command == CMD_RIGHT ? 1 : -1;
+            pass.Reach(pass.move);
+        } else if (command == CMD_PLUS || command == CMD_MINUS) {
+            CellChange* cell = pass.At(pass.move);
+            if (cell == nullptr)
+                return 0;
+            cell->amount += command == CMD_PLUS ? 1 : 255;
+        } else if (command == CMD_OPEN) {
+            size_t inner = Analyse(q);
+            if (inner == SIZE_MAX || !folds[inner].folds || !Enter(inner, pass, exact, depth))
+                return 0;
+            q = folds[inner].behind - 1;
+        } else {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+int LoopAnalysis::Enter(size_t inner, Pass& pass, int exact, int* depth)
+{
+    int32_t at = pass.move;
+    if (folds[inner].depth + 1 > *depth)
+        *depth = folds[inner].depth + 1;
+    CellChange* test = pass.At(at);
+    if (test == nullptr)
+        return 0;
+    if (test->change == HOLDS) {
+        // Passes as the commands go until its guards hold, then the rest
+        // at once.
+        const int MOST_PASSES_FOLLOWED = 3;
+        for (int followed = 0;; followed++) {
+            test = pass.Find(at);
+            if (test->change != HOLDS)
+                return 0;
+            if (test->amount == 0)
+                return 1;
+            const LoopFold& fold = folds[inner];
+            int guardsHold = 1;
+            for (int g = 0; g < fold.guardCount; g++) {
+                const CellChange* cell = pass.Find(at + fold.guards[g].offset);
+                guardsHold &= cell != nullptr && cell->change == HOLDS &&
+                              cell->amount == fold.guards[g].amount;
+            }
+            if (guardsHold)
+                break;
+            int innerDepth;
+            if (followed == MOST_PASSES_FOLLOWED ||
+                !Follow(folds[inner].at, pass, exact, &innerDepth))
+                return 0;
+        }
+        const LoopFold& fold = folds[inner];
+        int passes = PassesUntilZero(test->amount, fold.step);
+        if (passes < 0)
+            return 0;  // it would never end
+        for (int c = 0; c < fold.pass.count; c++) {
+            const CellChange& change = fold.pass.cells[c];
+            CellChange* cell = pass.At(at + change.offset);
+            if (cell == nullptr)
+                return 0;
+            if (change.change == HOLDS)
+                *cell = {cell->offset, change.amount, HOLDS};
+            else
+                cell->amount += uint8_t(change.amount * passes);
+        }
+        pass.Reach(at + fold.pass.lowest);
+        pass.Reach(at + fold.pass.highest);
+        return 1;
+    }
+    const LoopFold& fold = folds[inner];
+    if (fold.pass.lowest == 0 && fold.pass.highest == 0 && fold.step % 2 == 1) {
+        *test = {at, 0, HOLDS};  // [-] and its kind
+        return 1;
+    }
+    if (exact)
+        return 0;
+    // Taken to run: the cells that it leaves holding a value hold it.
+    for (int c = 0; c < fold.pass.count; c++) {
+        const CellChange& change = fold.pass.cells[c];
+        CellChange* cell = pass.At(at + change.offset);
+        if (cell == nullptr)
+            return 0;
+        *cell = {cell->offset, change.amount, change.change == HOLDS ? HOLDS : UNKNOWN};
+    }
+    *pass.Find(at) = {at, 0, HOLDS};
+    pass.certain = 0;
+    return 1;
+}
+
+// The loop folds when its passes come back to their cell, step it by the
+// same amount and change the others in a way known beforehand.
+void LoopAnalysis::Finish(LoopFold& fold, const Pass& pass, uint32_t behind, int depth)
+{
+    const CellChange* test = pass.Find(0);
+    if (behind == 0 || pass.move != 0 || !pass.certain || test == nullptr ||
+        test->change != GAINS || test->amount == 0)
+        return;
+    for (int c = 0; c < pass.count; c++)
+        if (pass.cells[c].change == UNKNOWN)
+            return;
+    for (int g = 0; g < fold.guardCount; g++) {
+        const CellChange* cell = pass.Find(fold.guards[g].offset);
+        if (cell == nullptr || cell->change != HOLDS || cell->amount != fold.guards[g].amount)
+            return;  // the next pass would not begin as this one did
+        if (cell->offset < pass.lowest || cell->offset > pass.highest)
+            return;  // the guard would read a cell that the passes do not reach
+    }
+    fold.folds = 1;
+    fold.behind = behind;
+    fold.depth = depth;
+    fold.step = test->amount;
+    fold.pass = pass;
+}
+
+// The loops are analysed in the order of their `[`: every loop inside one
+// is analysed before the analysis goes on behind it.
+size_t LoopAnalysis::Find(uint32_t at) const
+{
+    size_t low = 0, high = count;
+    while (low < high) {
+        size_t middle = (low + high) / 2;
+        if (folds[middle].at < at)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < count && folds[low].at == at ? low : SIZE_MAX;
+}
+
+size_t LoopAnalysis::Analyse(uint32_t at)
+{
+    size_t found = Find(at);
+    if (found != SIZE_MAX)
+        return found;
+    if (!Reserve(folds, capacity, count)) {
+        failed = 1;
+        return SIZE_MAX;
+    }
+    size_t index = count++;
+    LoopFold fold = {};
+    fold.at = at;
+    folds[index] = fold;
+
+    Pass pass;
+    int depth;
+    uint32_t behind = Follow(at, pass, 0, &depth);
+    if (behind != 0 && !pass.certain && pass.move == 0) {
+        // Inner loops were taken to run: the cells that a pass leaves
+        // holding a value become guards, and the pass is followed again
+        // on them.
+        for (int c = 0; c < pass.count; c++)
+            if (pass.cells[c].change == HOLDS)
+                fold.guards[fold.guardCount++] = pass.cells[c];
+        pass = Pass();
+        for (int g = 0; g < fold.guardCount; g++)
+            pass.cells[pass.count++] = fold.guards[g];
+        behind = Follow(at, pass, 1, &depth);
+    }
+    Finish(fold, pass, behind, depth);
+    if (failed)
+        return SIZE_MAX;
+    folds[index] = fold;
+    return index;
+}
 
 // The op of a command that only changes its cell or writes it.
 uint8_t SimpleOp(uint8_t command)
@@ -99,9 +405,12 @@ uint8_t SimpleOp(uint8_t command)
     }
 }
 
+const uint32_t NO_FOLD = UINT32_MAX;
+
 struct OpenLoop {
     uint32_t op;        // its O_OPEN
     int64_t rawDepth;   // of the bracket bytes before its `[`
+    uint32_t endFold;   // the folded loop that ends each pass, or NO_FOLD
 };
 
 // A block whose `:` lies ahead: it must land on the start of an op in the
@@ -145,6 +454,7 @@ struct Decoder {
 
     int structured = 1;
     int failed = 0;
+    LoopAnalysis analysis;
 
     explicit Decoder(Program& p) : program(p) {}
 
@@ -167,35 +477,87 @@ struct Decoder {
 
     void AddToSegment(uint8_t kind, uint8_t amount, uint32_t position, int32_t target = 0)
     {
+        AddToSegmentAt(kind, amount, position, offset, target);
+    }
+
+    // An op on the cell at `cell` from the segment's start. An add or a set
+    // joins the last change of its cell when no op between reads it: a set
+    // takes its place.
+    void AddToSegmentAt(uint8_t kind, uint8_t amount, uint32_t position, int64_t cell,
+                        int32_t target = 0)
+    {
         StartSegmentAt(position);
-        if (segmentCount > 0) {
-            Op& last = segment[segmentCount - 1];
-            if (kind == O_ADD && last.offset == offset && (last.kind == O_ADD || last.kind == O_SET)) {
+        for (size_t i = segmentCount; (kind == O_ADD || kind == O_SET) && i > 0 &&
+                                      segmentCount - i < LOOKBACK; i--) {
+            Op& last = segment[i - 1];
+            if (last.kind != O_ADD && last.kind != O_SET)
+                break;
+            if (last.offset != cell)
+                continue;
+            if (kind == O_ADD)
                 last.amount += amount;
-                return;
-            }
-            if (kind == O_SET && last.offset == offset && last.kind == O_ADD) {
-                last = {O_SET, amount, int32_t(offset), 0, last.position};
-                return;
-            }
+            else
+                last = {O_SET, amount, int32_t(cell), 0, last.position};
+            return;
         }
         if (!Reserve(segment, segmentCapacity, segmentCount)) {
             failed = 1;
             return;
         }
-        segment[segmentCount++] = {kind, amount, int32_t(offset), target, position};
+        segment[segmentCount++] = {kind, amount, int32_t(cell), target, position};
+    }
+
+    // Whether the segment so far leaves the cell at `cell` holding a known
+    // value, from a set or a folded loop on it.
+    int KnownValue(int64_t cell, uint8_t* value) const
+    {
+        uint8_t added = 0;
+        for (size_t i = segmentCount; i > 0 && segmentCount - i < LOOKBACK; i--) {
+            const Op& op = segment[i - 1];
+            if (op.kind == O_MULTIPLY) {
+                const MultiplyLoop& loop = program.multiplyLoops[op.target];
+                if (op.offset == cell && loop.guardCount == 0) {
+                    *value = added;
+                    return 1;
+                }
+                for (uint32_t t = 0; t < loop.termCount; t++)
+                    if (op.offset + program.terms[loop.firstTerm + t].offset == cell)
+                        return 0;
+            } else if (op.offset == cell) {
+                if (op.kind == O_SET) {
+                    *value = uint8_t(op.amount + added);
+                    return 1;
+                }
+                if (op.kind != O_ADD)
+                    return 0;
+                added += op.amount;
+            }
+        }
+        return 0;
+    }
+
+    // The moves of the segment reach the cell at `cell`.
+    void Reach(int64_t cell)
+    {
+        if (cell < lowest)
+            lowest = cell;
+        if (cell > highest)
+            highest = cell;
+        TapeHolds(cell);
+    }
+
+    // The tape must hold the cell at `cell` for the segment to run.
+    void TapeHolds(int64_t cell)
+    {
+        if (cell > tapeHighest)
+            tapeHighest = cell;
     }
 
     void Move(int step, uint32_t position)
     {
         StartSegmentAt(position);
         offset += step;
-        if (offset < lowest)
-            lowest = offset;
-        if (offset > highest)
-            highest = offset;
-        if (offset > tapeHighest)
-            tapeHighest = offset;
+        Reach(offset);
         if (offset < -FARTHEST_OFFSET || offset > FARTHEST_OFFSET)
             Flush(position + 1);
     }
@@ -284,105 +646,136 @@ struct Decoder {
         blocks[blockCount++] = {uint32_t(program.opCount - 1), target, loopCount};
     }
 
-    int FoldLoop(uint32_t at, uint32_t* behind);
-    void Open(uint32_t at);
+    int BlockLandsBefore(uint32_t position) const
+    {
+        return blockHead < blockCount && blocks[blockHead].target < position;
+    }
+    int Scan(uint32_t at, uint32_t* behind);
+    uint32_t AddFold(const LoopFold& fold);
+    int FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold);
+    void Open(uint32_t at, uint32_t endFold);
     void Close(uint32_t at);
     void Decode();
 };
 
-// Folds the loop whose `[` is at `at` when its body is a short run of
-// additions and moves: `[-]`, `[>>]`, `[->+<]` and their kind. Sets
-// `*behind` to the position behind its `]`; 0 when it is not folded.
-int Decoder::FoldLoop(uint32_t at, uint32_t* behind)
+// A loop whose body only moves, and one way: [>>>] or [<].
+int Decoder::Scan(uint32_t at, uint32_t* behind)
 {
-    if (loopCount >= uint32_t(LOOP_LIMIT))
-        return 0;  // entering it fails: the command loop says so
-    uint32_t end = at + 1 + LONGEST_FOLDED_BODY;
-    if (end > textLength)
-        end = textLength;
-    int32_t move = 0, lowestMove = 0, highestMove = 0;
-    int moves = 0, changes = 0, left = 0, right = 0;
-    size_t firstTerm = termCount;
+    int32_t move = 0;
     uint32_t q = at + 1;
-    for (; q < end; q++) {
+    for (; q < textLength && q - at <= LONGEST_FOLDED_BODY; q++) {
         uint8_t command = commandOf[text[q]];
         if (command == CMD_RIGHT || command == CMD_LEFT) {
-            move += command == CMD_RIGHT ? 1 : -1;
-            moves++;
-            (command == CMD_RIGHT ? right : left) = 1;
-            if (move < lowestMove)
-                lowestMove = move;
-            if (move > highestMove)
-                highestMove = move;
-        } else if (command == CMD_PLUS || command == CMD_MINUS) {
-            changes++;
-            size_t t = firstTerm;
-            while (t < termCount && program.terms[t].offset != move)
-                t++;
-            if (t == termCount) {
-                if (!Reserve(program.terms, termCapacity, termCount)) {
-                    failed = 1;
-                    return 0;
-                }
-                program.terms[termCount++] = {move, 0};
-            }
-            program.terms[t].factor += command == CMD_PLUS ? 1 : 255;
+            int step = command == CMD_RIGHT ? 1 : -1;
+            if (move * step < 0)
+                return 0;
+            move += step;
         } else if (command != CMD_COMMENT) {
             break;
         }
     }
-    int closed = q < end && commandOf[text[q]] == CMD_CLOSE;
-    // A block that lands inside the loop keeps it as it is.
-    if (blockHead < blockCount && blocks[blockHead].target <= q)
-        closed = 0;
-    if (!closed) {
-        termCount = firstTerm;
+    if (move == 0 || q == textLength || commandOf[text[q]] != CMD_CLOSE || BlockLandsBefore(q + 1))
         return 0;
-    }
-
-    uint8_t originStep = 0;
-    for (size_t t = firstTerm; t < termCount; t++)
-        if (program.terms[t].offset == 0)
-            originStep = program.terms[t].factor;
-    if (moves == 0) {
-        termCount = firstTerm;
-        if (originStep % 2 == 0)
-            return 0;  // no pass reaches 0, or only some do
-        AddToSegment(O_SET, 0, at);  // an odd step always reaches 0
-        *behind = q + 1;
-        return 1;
-    }
-    if (changes == 0 && !(left && right)) {
-        termCount = firstTerm;
-        EmitBetweenSegments(O_SCAN, at, move);
-        *behind = q + 1;
-        return 1;
-    }
-    if (move != 0 || (originStep != 1 && originStep != 255)) {
-        termCount = firstTerm;
-        return 0;
-    }
-    // Only the other cells keep a term; the loop's own cell ends at 0.
-    size_t kept = firstTerm;
-    for (size_t t = firstTerm; t < termCount; t++)
-        if (program.terms[t].offset != 0 && program.terms[t].factor != 0)
-            program.terms[kept++] = program.terms[t];
-    termCount = kept;
-    if (!Reserve(program.multiplyLoops, multiplyCapacity, multiplyCount)) {
-        failed = 1;
-        return 0;
-    }
-    program.multiplyLoops[multiplyCount] = {lowestMove, highestMove, int32_t(highest),
-                                            uint8_t(originStep == 255), uint32_t(firstTerm),
-                                            uint32_t(termCount - firstTerm)};
-    AddToSegment(O_MULTIPLY, 0, at, int32_t(multiplyCount++));
-    if (offset + highestMove > tapeHighest)
-        tapeHighest = offset + highestMove;
+    EmitBetweenSegments(O_SCAN, at, move);
     *behind = q + 1;
     return 1;
 }
 
-void Decoder::Open(uint32_t at)
+// The folded loop of `fold`, its cell's change left out; its index in
+// multiplyLoops.
+uint32_t Decoder::AddFold(const LoopFold& fold)
+{
+    uint32_t firstTerm = uint32_t(termCount);
+    if (!Reserve(program.terms, termCapacity, termCount, fold.guardCount + fold.pass.count) ||
+        !Reserve(program.multiplyLoops, multiplyCapacity, multiplyCount)) {
+        failed = 1;
+        return 0;
+    }
+    for (int g = 0; g < fold.guardCount; g++)
+        program.terms[termCount++] = {fold.guards[g].offset, fold.guards[g].amount, TERM_GUARD};
+    for (int c = 0; c < fold.pass.count; c++) {
+        const CellChange& change = fold.pass.cells[c];
+        if (change.offset == 0 || (change.change == GAINS && change.amount == 0))
+            continue;
+        int guarded = 0;
+        for (int g = 0; g < fold.guardCount; g++)
+            guarded |= fold.guards[g].offset == change.offset;
+        if (guarded)
+            continue;  // it holds the guard's value again
+        program.terms[termCount++] = {change.offset, change.amount,
+                                      uint8_t(change.change == HOLDS ? TERM_SET : TERM_ADD)};
+    }
+    MultiplyLoop& loop = program.multiplyLoops[multiplyCount];
+    loop = {fold.pass.lowest, fold.pass.highest, 0, 0, 0, firstTerm, uint32_t(fold.guardCount),
+            uint32_t(termCount - firstTerm)};
+    StepOfFold(fold.step, &loop.stepShift, &loop.passFactor);
+    return uint32_t(multiplyCount++);
+}
+
+// Folds the loop whose `[` is at `at` when its passes only change cells,
+// all in the same way: a scan, `[-]`, `[->+<]`, `[>>[-]<<-]` and their
+// kind, with inner loops that run a number of passes known beforehand.
+// Where the segment knows what its cell holds, the loop becomes the adds
+// and sets that it makes. Sets `*behind` to the position behind its `]`; 0
+// when it is not folded. A loop whose passes are the same only once some
+// cells hold their value is not folded, but gets its fold in `*endFold`,
+// to end each pass with.
+int Decoder::FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold)
+{
+    *endFold = NO_FOLD;
+    if (loopCount >= uint32_t(LOOP_LIMIT))
+        return 0;  // entering it fails: the command loop says so
+    if (Scan(at, behind))
+        return 1;
+    size_t index = analysis.AnalyseNext(at);
+    if (index == SIZE_MAX) {
+        failed = 1;
+        return 0;
+    }
+    const LoopFold& fold = analysis.folds[index];
+    if (!fold.folds || loopCount + fold.depth > uint32_t(LOOP_LIMIT) ||
+        BlockLandsBefore(fold.behind))
+        return 0;
+    uint8_t value;
+    if (fold.guardCount == 0 && KnownValue(offset, &value)) {
+        int passes = PassesUntilZero(value, fold.step);
+        if (passes < 0)
+            return 0;  // the commands run it for ever
+        if (passes > 0) {
+            for (int c = 0; c < fold.pass.count; c++) {
+                const CellChange& change = fold.pass.cells[c];
+                if (change.change == HOLDS)
+                    AddToSegmentAt(O_SET, change.amount, at, offset + change.offset);
+                else
+                    AddToSegmentAt(O_ADD, uint8_t(change.amount * passes), at,
+                                   offset + change.offset);
+            }
+            Reach(offset + fold.pass.lowest);
+            Reach(offset + fold.pass.highest);
+        }
+        *behind = fold.behind;
+        return 1;
+    }
+    if (fold.guardCount > 0) {
+        *endFold = AddFold(fold);
+        return 0;
+    }
+    if (fold.pass.lowest == 0 && fold.pass.highest == 0) {
+        if (fold.step % 2 == 0)
+            return 0;  // no pass reaches 0, or only some do
+        AddToSegment(O_SET, 0, at);  // an odd step always reaches 0
+        *behind = fold.behind;
+        return 1;
+    }
+    uint32_t loop = AddFold(fold);
+    program.multiplyLoops[loop].reachedBefore = int32_t(highest);
+    AddToSegment(O_MULTIPLY, 0, at, int32_t(loop));
+    TapeHolds(offset + fold.pass.highest);
+    *behind = fold.behind;
+    return 1;
+}
+
+void Decoder::Open(uint32_t at, uint32_t endFold)
 {
     Flush(at);
     uint8_t amount = loopCount >= uint32_t(LOOP_LIMIT) ? OPEN_AT_LIMIT : 0;
@@ -390,7 +783,7 @@ void Decoder::Open(uint32_t at)
         failed = 1;
         return;
     }
-    loops[loopCount++] = {uint32_t(program.opCount), rawDepth};
+    loops[loopCount++] = {uint32_t(program.opCount), rawDepth, endFold};
     Emit({O_OPEN, amount, 0, NO_TARGET, at});
     rawDepth++;
 }
@@ -406,6 +799,12 @@ void Decoder::Close(uint32_t at)
     if (rawDepth != loop.rawDepth + 1)
         structured = 0;  // the forward scan would pass this `]`
     rawDepth--;
+    if (loop.endFold != NO_FOLD) {
+        // The rest of the passes at once, where the guards hold.
+        program.multiplyLoops[loop.endFold].reachedBefore = int32_t(highest);
+        AddToSegment(O_MULTIPLY, 0, at, int32_t(loop.endFold));
+        TapeHolds(offset + program.multiplyLoops[loop.endFold].highestOffset);
+    }
     // A block that lands on the `]` has ended the segment there, so that
     // the loop keeps its test.
     int runsOnce = SegmentClearsItsCell();
@@ -442,10 +841,12 @@ void Decoder::Decode()
         case CMD_LEFT:
             Move(-1, at);
             break;
-        case CMD_OPEN:
-            if (!FoldLoop(at, &next))
-                Open(at);
+        case CMD_OPEN: {
+            uint32_t endFold;
+            if (!FoldLoop(at, &next, &endFold))
+                Open(at, endFold);
             break;
+        }
         case CMD_CLOSE:
             Close(at);
             break;

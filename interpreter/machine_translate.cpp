@@ -328,30 +328,58 @@ struct Translator {
         // else only the cells from the cell index on.
         if (loop.termCount < uint32_t(VALUE_REGISTERS))
             for (uint32_t i = 0; i < loop.termCount; i++)
-                if (!checked || op.offset + terms[i].offset >= 0)
+                if (terms[i].kind != TERM_SET && (!checked || op.offset + terms[i].offset >= 0))
                     Fetch(e, op.offset + terms[i].offset);
         int value = Fetch(e, op.offset);
         size_t skip = e.NewLabels(1);
         TestRegister(e, value);
         e.Jump(EQUAL, skip);
-        // Left of cell 0 the ops go on at it, and it hands over.
+        // Left of cell 0, or where the cell never reaches 0, the ops go on
+        // at it, and it hands over.
         if (checked && loop.lowestOffset < 0)
             CheckLeft(e, op.offset + loop.lowestOffset, e.Exit(index));
+        if (loop.stepShift > 0) {
+            RegisterOp(e, {0xF7}, 0, 0, value);  // test value, the bits below the step's
+            e.Word((1u << loop.stepShift) - 1);
+            e.Jump(NOT_EQUAL, e.Exit(index));
+        }
+        // eax = the passes; the value register may be taken by a guard.
+        RegisterOp(e, {0x89}, 0, value, RAX);  // mov eax, value
+        if (loop.stepShift > 0) {
+            RegisterOp(e, {0xC1}, 0, 5, RAX);  // shr eax, stepShift
+            e.Byte(loop.stepShift);
+        }
+        if (loop.passFactor == 255) {
+            RegisterOp(e, {0xF7}, 0, 3, RAX);  // neg eax
+        } else if (loop.passFactor != 1) {
+            RegisterOp(e, {0x69}, 0, RAX, RAX);  // imul eax, eax, passFactor
+            e.Word(loop.passFactor);
+        }
+        if (loop.stepShift > 0) {
+            RegisterOp(e, {0x81}, 0, 4, RAX);  // and eax, the passes' range
+            e.Word(255u >> loop.stepShift);
+        }
+        for (uint32_t i = 0; i < loop.guardCount; i++) {
+            RegisterOp(e, {0x81}, 0, 7, Fetch(e, op.offset + terms[i].offset));  // cmp cell, amount
+            e.Word(terms[i].amount);
+            e.Jump(NOT_EQUAL, skip);
+        }
         if (program.tracksHighest)
             RaiseHighest(e, op.offset + loop.highestOffset);
-        RegisterOp(e, {0x89}, 0, value, RAX);  // mov eax, value
-        if (!loop.countsDown)
-            RegisterOp(e, {0xF7}, 0, 3, RAX);  // neg eax: the passes up to 256
-        for (uint32_t i = 0; i < loop.termCount; i++) {
+        for (uint32_t i = loop.guardCount; i < loop.termCount; i++) {
             int32_t cell = op.offset + terms[i].offset;
+            if (terms[i].kind == TERM_SET) {
+                SetCell(e, cell, terms[i].amount);
+                continue;
+            }
             int reg = Fetch(e, cell);
-            if (terms[i].factor == 1) {
+            if (terms[i].amount == 1) {
                 ByteRegisterOp(e, 0x00, RAX, reg);  // add reg8, al
-            } else if (terms[i].factor == 255) {
+            } else if (terms[i].amount == 255) {
                 ByteRegisterOp(e, 0x28, RAX, reg);  // sub reg8, al
             } else {
-                RegisterOp(e, {0x69}, 0, RCX, RAX);  // imul ecx, eax, factor
-                e.Word(terms[i].factor);
+                RegisterOp(e, {0x69}, 0, RCX, RAX);  // imul ecx, eax, amount
+                e.Word(terms[i].amount);
                 ByteRegisterOp(e, 0x00, RCX, reg);  // add reg8, cl
             }
             StoreByte(e, reg, CURSOR, cell);

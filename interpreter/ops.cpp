@@ -134,21 +134,31 @@ size_t RunOps(Program& program, size_t at)
         OP(O_MULTIPLY):
             if (CELL != 0) {
                 const MultiplyLoop& loop = program.multiplyLoops[op->target];
-                if (loop.lowestOffset < 0 &&
-                    int64_t(p) + op->offset + loop.lowestOffset < 0) {
+                if ((loop.lowestOffset < 0 &&
+                     int64_t(p) + op->offset + loop.lowestOffset < 0) ||
+                    !FoldedLoopEnds(loop.stepShift, CELL)) {
                     if (tracksHighest)
                         RaiseHighest(runState.highest, p + loop.reachedBefore);
                     p += op->offset;
                     goto handOver;
                 }
-                if (tracksHighest)
-                    RaiseHighest(runState.highest, p + op->offset + loop.highestOffset);
                 unsigned char* cell = &CELL;
-                unsigned char passes = loop.countsDown ? *cell : 256 - *cell;
                 const Term* term = program.terms + loop.firstTerm;
-                for (uint32_t i = 0; i < loop.termCount; i++, term++)
-                    cell[term->offset] += static_cast<unsigned char>(term->factor * passes);
-                *cell = 0;
+                const Term* guardsEnd = term + loop.guardCount;
+                while (term < guardsEnd && cell[term->offset] == term->amount)
+                    term++;
+                if (term == guardsEnd) {
+                    if (tracksHighest)
+                        RaiseHighest(runState.highest, p + op->offset + loop.highestOffset);
+                    unsigned passes = FoldedPasses(loop.stepShift, loop.passFactor, *cell);
+                    const Term* termsEnd = program.terms + loop.firstTerm + loop.termCount;
+                    for (; term < termsEnd; term++)
+                        if (term->kind == TERM_SET)
+                            cell[term->offset] = term->amount;
+                        else
+                            cell[term->offset] += static_cast<unsigned char>(term->amount * passes);
+                    *cell = 0;
+                }
             }
             NEXT_OP;
         OP(O_WRITE_NUMBER):

@@ -71,13 +71,17 @@
 // reaches 0 the loop has shown itself hot, and the rest of the loop runs
 // as its machine code, made then (and the count starts again from 256).
 //
-// O_MULTIPLY: with cell 0 nothing happens. Otherwise, when lowestOffset
-// would reach left of cell 0 it hands over as the commands would stand at
-// its `[`: the highest cell raised to p + reachedBefore, then p moved by
-// its offset. Else it raises the highest cell to p + offset +
-// highestOffset and adds factor * passes to each term's cell, passes being
-// the cell (counting down) or 256 - cell (counting up); then the cell is 0.
-// The segment's O_CHECK covers highestOffset, not lowestOffset.
+// O_MULTIPLY: a folded loop, whose passes all change the same cells by
+// the same amounts. With cell 0 nothing happens. Otherwise, when
+// lowestOffset would reach left of cell 0, or when the cell never reaches
+// 0 by its step, it hands over as the commands would stand at its
+// `position` (its `[`, or the `]` of a loop that ends with it): the highest
+// cell raised to p + reachedBefore, then p moved by its offset. When a
+// guard cell does not hold its value, nothing happens. Else it raises the
+// highest cell to p + offset + highestOffset and carries out all passes:
+// each cell that a pass adds to gains passes times the amount, each cell
+// that a pass leaves holding a value holds it; then the cell is 0. The
+// segment's O_CHECK covers highestOffset, not lowestOffset.
 //
 // O_SCAN: while the cell is not 0, p += offset; before each move to the
 // left that would pass cell 0 it hands over, and the tape grows as the
@@ -110,25 +114,46 @@ struct Op {
     uint32_t position;  // in the text: where the command loop takes over
 };
 
-// One cell that a folded loop changes: cell + offset gets factor times the
-// passes of the loop.
+// One cell that a folded loop changes, at `offset` from its cell: each
+// pass adds `amount` to it (TERM_ADD) or leaves it holding `amount`
+// (TERM_SET). A guard (TERM_GUARD) changes nothing: the loop is carried
+// out at once only when that cell holds `amount`.
+enum TermKind : uint8_t { TERM_ADD, TERM_SET, TERM_GUARD };
+
 struct Term {
     int32_t offset;
-    uint8_t factor;
+    uint8_t amount;
+    uint8_t kind;
 };
 
-// A folded loop such as [->+<]: its cell counts down (or up) to 0 and each
-// pass adds to the other cells. When it runs, it reaches the cells from
-// lowestOffset to highestOffset of its cell and raises the highest cell to
-// its cell + highestOffset.
+// A folded loop: each pass adds a step to its cell, until it is 0, and
+// changes the cells of its terms, its guards first. A step of 2^stepShift
+// times an odd number ends only from a cell that 2^stepShift divides, after
+// ((cell >> stepShift) * passFactor) mod (256 >> stepShift) passes. When it
+// runs, it reaches the cells from lowestOffset to highestOffset of its cell
+// and raises the highest cell to its cell + highestOffset.
 struct MultiplyLoop {
     int32_t lowestOffset;
     int32_t highestOffset;
     int32_t reachedBefore;  // the highest offset that the moves of its segment reach before it
-    uint8_t countsDown;  // 1: each pass subtracts 1 from the cell, 0: adds 1
+    uint8_t stepShift;
+    uint8_t passFactor;
     uint32_t firstTerm;
-    uint32_t termCount;
+    uint32_t guardCount;  // the first terms
+    uint32_t termCount;   // guards included
 };
+
+// Whether a folded loop whose step has `stepShift` ends from `cell`, and
+// after how many passes; with an odd step it always ends.
+inline int FoldedLoopEnds(uint8_t stepShift, unsigned char cell)
+{
+    return (cell & ((1u << stepShift) - 1)) == 0;
+}
+
+inline unsigned FoldedPasses(uint8_t stepShift, uint8_t passFactor, unsigned char cell)
+{
+    return ((cell >> stepShift) * passFactor) & (255u >> stepShift);
+}
 
 // Machine code of a loop, called with runState: carries out the ops from
 // its O_OPEN up to its end and gives the index of the op where RunOps goes
