@@ -7,16 +7,18 @@ the machine code and without it.
 The programs are made of the loops that real programs run: rows of
 records walked by strided scans and by loops that work on a record and
 step to the next, loops that run at most once, copy and multiply loops
-at any offset, walks that reach cell 0 or run over the end of the tape,
-nesting past the loop limit and brackets without their partner.
+at any offset, loops that step their cell by the same amount in each pass
+and add to, clear and set cells around it, nested and in delays, walks
+that reach cell 0 or run over the end of the tape, nesting past the loop
+limit and brackets without their partner.
 
 The model matches no brackets ahead: it keeps the loop stack, scans
 forward over skipped loops and grows the tape cell by cell, so that any
 shortcut of caskel that changes an observable result shows up as a
 difference. Programs that the model cannot finish within its step budget,
-or whose break prompts would dump too many cells, are left out. `~` of
-extended mode (random) and `;` of Type III (a key from the terminal) are
-never generated."""
+or whose break prompts would dump too many cells, are left out; at least
+three quarters of them must be left. `~` of extended mode (random) and
+`;` of Type III (a key from the terminal) are never generated."""
 
 import concurrent.futures
 import os
@@ -27,6 +29,9 @@ from casetest import Case, check, report, run
 from caskelcase import test_build
 
 STEP_BUDGET = 60000
+# At least this share of the programs must finish within the budget, so
+# that the test cannot pass having compared next to nothing.
+FINISHING_FLOOR = 0.75
 DUMP_BUDGET = 100000  # cells
 TAPE_STEP = 2048
 LOOP_LIMIT = 32
@@ -274,9 +279,44 @@ class Shape:
         out.append(moves(-at) + (own if place == len(terms) else ""))
         return "[" + "".join(out) + "]"
 
+    def counted(self, depth):
+        """A loop whose passes step its cell by the same amount, odd or even,
+        and add to, clear or set cells on both sides, with inner loops of
+        its kind that run a number of passes set just before them or
+        whatever their cell holds: the nests and delays that fold."""
+        rng = self.rng
+        reach = 2 * self.width + 2
+        out, at = [], 0
+        for _ in range(rng.randint(1, 4)):
+            offset = rng.randint(-reach, reach) or 1
+            out.append(moves(offset - at))
+            at = offset
+            r = rng.random()
+            if r < 0.3:
+                out.append(self.changes())
+            elif r < 0.5:  # a clear, by an odd step
+                out.append(rng.choice(["[-]", "[+]", "[---]"]))
+            elif r < 0.7:  # a set
+                out.append("[-]" + self.changes())
+            elif r < 0.9 and depth < 4:
+                inner = self.counted(depth + 1)
+                if rng.random() < 0.6:
+                    inner = "[-]" + "+" * rng.randint(0, 12) + inner
+                else:  # a count for the next pass, which its first may lack
+                    inner += rng.choice(["", "+", "+++"])
+                out.append(inner)
+            else:
+                out.append(self.multiply())
+        step = rng.choice(["-", "-", "+", "--", "+++", "----", "-----", "++++++"])
+        body = "".join(out) + moves(-at)
+        return "[" + (step + body if rng.random() < 0.5 else body + step) + "]"
+
     def loop(self, depth):
         """A loop of one of the shapes that the programs people run are made of."""
         rng, width = self.rng, self.width
+        r = rng.random()
+        if r < 0.12:
+            return self.counted(depth)
         r = rng.random()
         if r < 0.2:  # a strided scan
             return "[" + moves(self.stride() * rng.choice([1, -1])) + "]"
@@ -432,6 +472,9 @@ def main():
         generated.append((number, text, stdin, args, expected))
     print("%d of %d random programs finish in the model (seed %d)" % (
         len(generated), count, seed))
+    if len(generated) < FINISHING_FLOOR * count:
+        print("FAIL fewer than %d programs to compare" % (FINISHING_FLOOR * count))
+        sys.exit(1)
     edges = [(name, text.encode(), b"", ["-d"], Model(text.encode(), b"", 0, False, True).run())
              for name, text in EDGES]
     # One line of the report for each set of options and path, and one for
