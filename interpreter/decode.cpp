@@ -183,29 +183,31 @@ struct LoopAnalysis {
 
     ~LoopAnalysis() { free(folds); }
 
-    // The analysis of the loop whose `[` is at `at`, made once; SIZE_MAX
-    // when memory runs out.
-    size_t Analyse(uint32_t at);
+    // The analysis of the loop whose `[` is at `at`, made once, with
+    // `nesting` loops open when it is entered, itself included: one that
+    // the command loop cannot enter does not fold. SIZE_MAX when memory
+    // runs out.
+    size_t Analyse(uint32_t at, size_t nesting);
     // The same for a loop that the decoder meets: the loops analysed before
     // it that it holds are kept, the others lie behind.
-    size_t AnalyseNext(uint32_t at)
+    size_t AnalyseNext(uint32_t at, size_t nesting)
     {
         size_t index = Find(at);
         if (index == SIZE_MAX)
             count = 0;
-        return Analyse(at);
+        return Analyse(at, nesting);
     }
     size_t Find(uint32_t at) const;
     // Follows the body of the loop at `open` through `pass`; with `exact`
     // 0 an inner loop that may not run is taken to run. Gives the position
     // behind the `]`, or 0 where the body does more than change cells.
-    uint32_t Follow(uint32_t open, Pass& pass, int exact, int* depth);
+    uint32_t Follow(uint32_t open, size_t nesting, Pass& pass, int exact, int* depth);
     // The inner loop `inner` at the cell index of `pass`.
-    int Enter(size_t inner, Pass& pass, int exact, int* depth);
+    int Enter(size_t inner, size_t nesting, Pass& pass, int exact, int* depth);
     void Finish(LoopFold& fold, const Pass& pass, uint32_t behind, int depth);
 };
 
-uint32_t LoopAnalysis::Follow(uint32_t open, Pass& pass, int exact, int* depth)
+uint32_t LoopAnalysis::Follow(uint32_t open, size_t nesting, Pass& pass, int exact, int* depth)
 {
     uint32_t end = open + 1 + LONGEST_FOLDED_BODY;
     if (end > textLength)
@@ -226,8 +228,9 @@ uint32_t LoopAnalysis::Follow(uint32_t open, Pass& pass, int exact, int* depth)
                 return 0;
             cell->amount += command == CMD_PLUS ? 1 : 255;
         } else if (command == CMD_OPEN) {
-            size_t inner = Analyse(q);
-            if (inner == SIZE_MAX || !folds[inner].folds || !Enter(inner, pass, exact, depth))
+            size_t inner = Analyse(q, nesting + 1);
+            if (inner == SIZE_MAX || !folds[inner].folds ||
+                !Enter(inner, nesting + 1, pass, exact, depth))
                 return 0;
             q = folds[inner].behind - 1;
         } else {
@@ -237,7 +240,7 @@ uint32_t LoopAnalysis::Follow(uint32_t open, Pass& pass, int exact, int* depth)
     return 0;
 }
 
-int LoopAnalysis::Enter(size_t inner, Pass& pass, int exact, int* depth)
+int LoopAnalysis::Enter(size_t inner, size_t nesting, Pass& pass, int exact, int* depth)
 {
     int32_t at = pass.move;
     if (folds[inner].depth + 1 > *depth)
@@ -266,7 +269,7 @@ int LoopAnalysis::Enter(size_t inner, Pass& pass, int exact, int* depth)
                 break;
             int innerDepth;
             if (followed == MOST_PASSES_FOLLOWED ||
-                !Follow(folds[inner].at, pass, exact, &innerDepth))
+                !Follow(folds[inner].at, nesting, pass, exact, &innerDepth))
                 return 0;
         }
         const LoopFold& fold = folds[inner];
@@ -347,7 +350,7 @@ size_t LoopAnalysis::Find(uint32_t at) const
     return low < count && folds[low].at == at ? low : SIZE_MAX;
 }
 
-size_t LoopAnalysis::Analyse(uint32_t at)
+size_t LoopAnalysis::Analyse(uint32_t at, size_t nesting)
 {
     size_t found = Find(at);
     if (found != SIZE_MAX)
@@ -361,9 +364,11 @@ size_t LoopAnalysis::Analyse(uint32_t at)
     fold.at = at;
     folds[index] = fold;
 
+    if (nesting > size_t(LOOP_LIMIT))
+        return index;
     Pass pass;
     int depth;
-    uint32_t behind = Follow(at, pass, 0, &depth);
+    uint32_t behind = Follow(at, nesting, pass, 0, &depth);
     if (behind != 0 && !pass.certain && pass.move == 0) {
         // Inner loops were taken to run: the cells that a pass leaves
         // holding a value become guards, and the pass is followed again
@@ -374,7 +379,7 @@ size_t LoopAnalysis::Analyse(uint32_t at)
         pass = Pass();
         for (int g = 0; g < fold.guardCount; g++)
             pass.cells[pass.count++] = fold.guards[g];
-        behind = Follow(at, pass, 1, &depth);
+        behind = Follow(at, nesting, pass, 1, &depth);
     }
     Finish(fold, pass, behind, depth);
     if (failed)
@@ -727,7 +732,7 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold)
         return 0;  // entering it fails: the command loop says so
     if (Scan(at, behind))
         return 1;
-    size_t index = analysis.AnalyseNext(at);
+    size_t index = analysis.AnalyseNext(at, loopCount + 1);
     if (index == SIZE_MAX) {
         failed = 1;
         return 0;

@@ -43,10 +43,12 @@ AT_MOST_ONCE = "+" * 200 + "[>+[>>+[>]<<<[-]]<-]>>>" + "-" * 135 + "."
 # Twenty rows in place of five: the loop that writes a row's stars is
 # translated in the middle of the run, between two of its entries.
 TRIANGLE = source("triangle.b").replace(b"<<< +++++ ", b"<<< " + b"+" * 20 + b" ")
+# The innermost loops below pass a cell that holds 0 with a scan, so that
+# the loops around them run pass by pass and do not fold.
 PROGRAMS = [
-    ("nested counting loops", "+" * 10 + "[>" + "+" * 20 + "[>+++[>+<-]<-]<-]>>>.", b"X"),
+    ("nested counting loops", "+" * 10 + "[>" + "+" * 20 + "[>+++[>+>[>]<<-]<-]<-]>>>.", b"X"),
     ("a loop entered once, translated after some passes",
-     "+" * 200 + "[->+[->>+<<]<]>>>" + "-" * 135 + ".", b"A"),
+     "+" * 200 + "[->+[->>+>[>]<<<]<]>>>" + "-" * 135 + ".", b"A"),
     ("nested loops that write a triangle", TRIANGLE,
      b"".join(b"*" * row + b"\n" for row in range(1, 21))),
     ("records walked by unbalanced loops", RECORD_WALK, b"i"),

@@ -12,9 +12,10 @@ from caskelcase import shell_case, test_build
 HELLO = "++++++++[>+++++++++<-]>." + "+" * 33 + ".[-]++++++++++."
 LOOPS_IN_A_ROW = 300000
 # Each `+[->+<]>.` moves its cell one to the right, one higher, and writes
-# it; after a first 2, `[->+>[-]<<]>+.` does the same in a loop that goes
-# back, so that it gets machine code where each loop is translated at its
-# first pass that goes back.
+# it; after a first 2, `[->+>[>]<<]>+.` does the same in a loop that goes
+# back and does not fold (its scan passes a cell that holds 0), so that it
+# gets machine code where each loop is translated at its first pass that
+# goes back.
 LOOPS_OUTPUT = bytes((count + 1) % 256 for count in range(LOOPS_IN_A_ROW))
 TRANSLATED_LOOPS = 100000
 COMMENT_LINE = "and this line is a comment\n"
@@ -67,7 +68,7 @@ run_cases(program("caskel"), [
             "+[->+<]>." * LOOPS_IN_A_ROW, output(LOOPS_OUTPUT)),
     # Where the machine code runs out of memory, the ops carry on.
     limited("100,000 loops in a row, each with machine code, under 48 MB", 48,
-            "++" + "[->+>[-]<<]>+." * TRANSLATED_LOOPS,
+            "++" + "[->+>[>]<<]>+." * TRANSLATED_LOOPS,
             translated_in_part(LOOPS_OUTPUT[2:TRANSLATED_LOOPS + 2], TRANSLATED_LOOPS),
             "--eager-machine-code --report-machine-code"),
     limited("a hot loop around loops nested a million deep, translated under 96 MB", 96,
