@@ -180,6 +180,7 @@ struct LoopAnalysis {
     size_t count = 0;
     size_t capacity = 0;
     int failed = 0;  // memory ran out
+    int followingPasses = 0;
 
     ~LoopAnalysis() { free(folds); }
 
@@ -267,9 +268,15 @@ int LoopAnalysis::Enter(size_t inner, size_t nesting, Pass& pass, int exact, int
             }
             if (guardsHold)
                 break;
+            // Inside such a pass no inner loop is followed pass by pass
+            // again, so that the work stays linear in the nest's depth.
+            if (followed == MOST_PASSES_FOLLOWED || followingPasses)
+                return 0;
             int innerDepth;
-            if (followed == MOST_PASSES_FOLLOWED ||
-                !Follow(folds[inner].at, nesting, pass, exact, &innerDepth))
+            followingPasses = 1;
+            uint32_t behind = Follow(folds[inner].at, nesting, pass, exact, &innerDepth);
+            followingPasses = 0;
+            if (behind == 0)
                 return 0;
         }
         const LoopFold& fold = folds[inner];
