@@ -14,7 +14,7 @@ uint16_t reverseFuckFlag;
 uint16_t dialectMode;
 int machineCodeAllowed = 1;
 size_t machineCodeMade;
-uint8_t hotPasses = HOT_PASSES;
+int eagerMachineCode;
 
 static void WriteUsage()
 {
@@ -65,7 +65,7 @@ static int TakeTestSwitches(int argc, char** argv)
         if (strcmp(argv[i], "--instructions") == 0)
             machineCodeAllowed = 0;
         else if (strcmp(argv[i], "--eager-machine-code") == 0)
-            hotPasses = 1;
+            eagerMachineCode = 1;
         else if (strcmp(argv[i], "--report-machine-code") == 0)
             reports = 1;
         else

@@ -822,7 +822,8 @@ void Decoder::Close(uint32_t at)
     int runsOnce = SegmentClearsItsCell();
     Flush(at);
     if (!runsOnce)
-        Emit({O_CLOSE, hotPasses, 0, int32_t(loop.op + 1), at});
+        Emit({O_CLOSE, CountdownFor(PassesToPay(program.opCount + 1 - loop.op)), 0,
+              int32_t(loop.op + 1), at});
     program.ops[loop.op].target = int32_t(program.opCount);
     loopCount--;
     for (size_t b = blockHead; b < blockCount; b++)

@@ -38,25 +38,42 @@ static MachineCode CodeOfLoop(const Program& program, size_t open)
     return LoopCodeEntry(program, open)->code;
 }
 
-// The machine code of the loop at `open`, which has just shown itself hot:
-// made the first time, and kept, or found missing, from then on.
+uint32_t PassesToPay(size_t size)
+{
+    return eagerMachineCode ? 1 : HOT_PASSES + uint32_t(TRANSLATION_OPS / size);
+}
+
+// The machine code of the loop at `open`, whose O_CLOSE has counted a
+// round of its passes down to 0: made once they have paid for it, nullptr
+// before. A translation that fails is tried again once the passes have
+// paid anew.
 static MachineCode CodeOfHotLoop(Program& program, size_t open)
 {
     LoopCode* entry = LoopCodeEntry(program, open);
-    size_t index = size_t(entry - program.loopCode);
-    if (index < program.loopCodeCount && entry->open == open)
+    if (entry == program.loopCode + program.loopCodeCount || entry->open != open) {
+        size_t index = size_t(entry - program.loopCode);
+        if (!Reserve(program.loopCode, program.loopCodeCapacity, program.loopCodeCount))
+            return nullptr;  // counted again later
+        entry = program.loopCode + index;
+        memmove(entry + 1, entry, (program.loopCodeCount - index) * sizeof(LoopCode));
+        program.loopCodeCount++;
+        *entry = {uint32_t(open), 0, nullptr};
+    } else if (entry->code != nullptr) {
         return entry->code;
-    MachineCode code = TranslateLoop(program, open);
-    // Where no room is left to keep the code, the loop is tried anew later.
-    if (!Reserve(program.loopCode, program.loopCodeCapacity, program.loopCodeCount))
+    }
+    Op& close = program.ops[program.ops[open].target - 1];
+    uint32_t passes = PassesToPay(size_t(program.ops[open].target) - open);
+    entry->passes += CountdownFor(passes - entry->passes);  // the round that has ended
+    if (entry->passes < passes) {
+        close.amount = CountdownFor(passes - entry->passes);
         return nullptr;
-    entry = program.loopCode + index;
-    memmove(entry + 1, entry, (program.loopCodeCount - index) * sizeof(LoopCode));
-    *entry = {uint32_t(open), code};
-    program.loopCodeCount++;
-    if (code != nullptr)
+    }
+    entry->passes = 0;
+    close.amount = CountdownFor(passes);
+    entry->code = TranslateLoop(program, open);
+    if (entry->code != nullptr)
         program.ops[open].amount = OPEN_MACHINE_CODE;
-    return code;
+    return entry->code;
 }
 
 static void RaiseHighest(size_t& highest, size_t cell)

@@ -68,8 +68,10 @@
 // most once and has no O_CLOSE.
 //
 // O_CLOSE: each pass that goes back counts its `amount` down; where it
-// reaches 0 the loop has shown itself hot, and the rest of the loop runs
-// as its machine code, made then (and the count starts again from 256).
+// reaches 0 the loop has gone back CountdownFor(PassesToPay(...)) times,
+// which program.loopCode counts. Once the passes have paid for the loop's
+// translation, the rest of the loop runs as its machine code, made then;
+// before, the count starts again with the passes still to go.
 //
 // O_MULTIPLY: a folded loop, whose passes all change the same cells by
 // the same amounts. With cell 0 nothing happens. Otherwise, when
@@ -99,11 +101,23 @@ enum OpKind : uint8_t {
 
 static const int32_t NO_TARGET = -1;
 static const uint8_t OPEN_AT_LIMIT = 1;   // in O_OPEN's amount
-// The passes that a loop goes back before it is translated: making the
-// machine code of an op costs about as much as running it this many times
-// one by one, so that a loop that stops soon after costs at most twice what
-// the ops alone would.
+// A loop is translated once its passes have run about as many ops as its
+// translation costs, so that a loop that stops soon after costs at most
+// twice what the ops alone would: making the machine code of an op takes
+// about as long as running HOT_PASSES ops, and each translation takes as
+// long as running TRANSLATION_OPS more (making the code executable).
 static const uint8_t HOT_PASSES = 128;
+static const uint32_t TRANSLATION_OPS = 4096;
+
+// The passes that a loop of `size` ops, from its O_OPEN to its end, goes
+// back before it is translated.
+uint32_t PassesToPay(size_t size);
+
+// The count that an O_CLOSE starts from, to reach `passes` in rounds.
+inline uint8_t CountdownFor(uint32_t passes)
+{
+    return passes < 255 ? uint8_t(passes) : 255;
+}
 static const uint8_t OPEN_MACHINE_CODE = 2;  // in O_OPEN's amount: the loop has machine code
 
 struct Op {
@@ -168,8 +182,8 @@ struct Program {
     Term* terms;
     // The highest cell matters only to the cell dump and the break prompt.
     int tracksHighest;
-    // The loops that have shown themselves hot, in the order of their
-    // O_OPEN, with their machine code (nullptr where none could be made).
+    // The loops that have gone back HOT_PASSES times, in the order of
+    // their O_OPEN.
     struct LoopCode* loopCode;
     size_t loopCodeCount;
     size_t loopCodeCapacity;
@@ -177,7 +191,8 @@ struct Program {
 
 struct LoopCode {
     uint32_t open;
-    MachineCode code;
+    uint32_t passes;    // that went back since the loop was last tried, by rounds
+    MachineCode code;   // nullptr until it is made
 };
 
 // Decodes the loaded text. `program.ops` is nullptr when the text must
@@ -199,9 +214,9 @@ void FreeMachineCode();
 
 // Cleared by the test build's --instructions, so that the ops run as they
 // do on processors without machine code; machineCodeMade counts the loops
-// translated, for the test build's --report-machine-code. A loop is
-// translated once it has gone back hotPasses times (1 to 255), in the
-// test build's --eager-machine-code at its first pass.
+// translated, for the test build's --report-machine-code. The test
+// build's --eager-machine-code sets eagerMachineCode: each loop is then
+// translated at its first pass that goes back.
 extern int machineCodeAllowed;
 extern size_t machineCodeMade;
-extern uint8_t hotPasses;
+extern int eagerMachineCode;

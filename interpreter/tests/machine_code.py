@@ -1,7 +1,7 @@
 """The machine code is used where it pays: on x86-64 Linux a loop is
-translated once it has gone back often enough, also in the middle of its
-first entry, as the test build reports at the end of the run, and a loop
-of a few passes is not. Each program also runs on the instructions alone,
+translated once its passes have run about as many ops as the translation
+costs, also in the middle of its first entry, as the test build reports at
+the end of the run, and a loop that stops sooner is not. Each program also runs on the instructions alone,
 to the same output and with nothing translated. Elsewhere the test is
 skipped."""
 
@@ -32,29 +32,37 @@ def translated(stderr):
 
 NONE_TRANSLATED = b"machine code: 0 loops\n"
 
-# A row of four records of three cells, marked at cells 4, 7, 10 and 13,
-# walked 50 times: a loop that adds to each record and steps to the next,
+# A row of sixteen records of three cells, marked at cells 4, 7, ... 49,
+# walked 100 times: a loop that adds to each record and steps to the next,
 # then a strided scan back to cell 1.
-RECORD_WALK = (">>>>+>>>+>>>+>>>+" + "<" * 13 + "+" * 50 + "[>>>>[>+>>]<<<[<<<]<-]"
-               + ">>>>>" + "+" * 55 + ".")
+RECORD_WALK = (">>>>" + "+>>>" * 16 + "<" * 52 + "+" * 100 + "[>>>>[>+>>]<<<[<<<]<-]"
+               + ">>>>>" + "-" * 35 + ".")
 # Runs at most once in each pass of the outer loop: the test cell is cleared
-# after a scan to the right and a step back.
-AT_MOST_ONCE = "+" * 200 + "[>+[>>+[>]<<<[-]]<-]>>>" + "-" * 135 + "."
-# Twenty rows in place of five: the loop that writes a row's stars is
+# after a scan to the right and a step back. The outer loop also adds to
+# fifty cells further right, enough ops that its 200 passes pay.
+AT_MOST_ONCE = ("+" * 200 + "[>+[>>+[>]<<<[-]]" + ">" * 40 + "+>" * 50 + "<" * 90 + "<-]>>>"
+                + "-" * 135 + ".")
+# Fifty rows in place of five: the loop that writes a row's stars is
 # translated in the middle of the run, between two of its entries.
-TRIANGLE = source("triangle.b").replace(b"<<< +++++ ", b"<<< " + b"+" * 20 + b" ")
+TRIANGLE = source("triangle.b").replace(b"<<< +++++ ", b"<<< " + b"+" * 50 + b" ")
 # The innermost loops below pass a cell that holds 0 with a scan, so that
 # the loops around them run pass by pass and do not fold.
 PROGRAMS = [
-    ("nested counting loops", "+" * 10 + "[>" + "+" * 20 + "[>+++[>+>[>]<<-]<-]<-]>>>.", b"X"),
-    ("a loop entered once, translated after some passes",
-     "+" * 200 + "[->+[->>+>[>]<<<]<]>>>" + "-" * 135 + ".", b"A"),
+    ("nested counting loops",
+     "+" * 40 + "[>" + "+" * 30 + "[>+++[>+>[>]<<-]<-]<-]>>>" + "+" * 49 + ".", b"A"),
+    ("a loop entered once, translated after some of its passes",
+     "+" * 200 + "[-" + ">+" * 60 + ">[>]" + "<" * 61 + "]" + ">" * 60 + "-" * 135 + ".", b"A"),
     ("nested loops that write a triangle", TRIANGLE,
-     b"".join(b"*" * row + b"\n" for row in range(1, 21))),
-    ("records walked by unbalanced loops", RECORD_WALK, b"i"),
+     b"".join(b"*" * row + b"\n" for row in range(1, 51))),
+    ("records walked by unbalanced loops", RECORD_WALK, b"A"),
     ("a loop that runs at most once, in a loop", AT_MOST_ONCE, b"A"),
     ("loops nested past the loop limit in a loop, never entered",
      "+" * 200 + "[->" + "[" * 40 + "-" + "]" * 40 + ">+<<]>>" + "-" * 135 + ".", b"A"),
+]
+# Loops whose passes stop before they have paid for a translation.
+UNTRANSLATED = [
+    ("nested loops of a few passes each", "+++++[>+++++[>+++>[>]<<-]<-]>>.", b"K"),
+    ("a short loop of 200 passes", "+" * 200 + "[->+>[>]<<]>" + "-" * 135 + ".", b"A"),
 ]
 
 run_cases(test_build(), [
@@ -64,7 +72,7 @@ run_cases(test_build(), [
          stderr=NONE_TRANSLATED if switch else translated)
     for name, text, stdout in PROGRAMS for switch in (None, "--instructions")
 ] + [
-    Case("nested loops of a few passes each stay in the ops",
-         args=["--report-machine-code", "p.b"], files={"p.b": "+++++[>+++++[>+++<-]<-]>>."},
-         stdout=b"K", stderr=NONE_TRANSLATED),
+    Case(name + " stays in the ops", args=["--report-machine-code", "p.b"], files={"p.b": text},
+         stdout=stdout, stderr=NONE_TRANSLATED)
+    for name, text, stdout in UNTRANSLATED
 ], title="caskel machine code")
