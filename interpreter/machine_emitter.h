@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 #include "machine_encoder.h"
 #include "machine_registers.h"
@@ -42,10 +41,7 @@ struct Stub {
     size_t fail;
 };
 
-struct Emitter {
-    unsigned char* bytes = nullptr;
-    size_t used = 0;
-    size_t capacity = 0;
+struct Emitter : Code {
     Label* labels = nullptr;
     size_t labelCount = 0;
     size_t labelCapacity = 0;
@@ -55,35 +51,12 @@ struct Emitter {
     Stub* stubs = nullptr;
     size_t stubCount = 0;
     size_t stubCapacity = 0;
-    int failed = 0;
     Held held;        // at the place being written
     int reachable = 1;  // 0 behind a jump that always goes elsewhere
     int nextVictim = 0;
 
     Emitter() { ForgetAll(held); }
 
-    void Byte(unsigned char b)
-    {
-        if (Reserve(bytes, capacity, used))
-            bytes[used++] = b;
-        else
-            failed = 1;
-    }
-    void Bytes(std::initializer_list<unsigned char> list)
-    {
-        for (unsigned char b : list)
-            Byte(b);
-    }
-    void Word(uint32_t w)
-    {
-        for (int i = 0; i < 4; i++)
-            Byte(static_cast<unsigned char>(w >> (8 * i)));
-    }
-    void Quad(uint64_t q)
-    {
-        Word(uint32_t(q));
-        Word(uint32_t(q >> 32));
-    }
     // `count` labels in a row; gives the first.
     size_t NewLabels(size_t count)
     {
@@ -120,13 +93,24 @@ struct Emitter {
     }
     // Loads the cells that the registers hold at the bound `label`.
     void LoadFor(size_t label);
-    void Distance(size_t label)
+    // The distance of the jump at `at` is set once `label` is bound.
+    void Distance(size_t at, size_t label)
     {
         if (Reserve(patches, patchCapacity, patchCount))
-            patches[patchCount++] = {used, label};
+            patches[patchCount++] = {at, label};
         else
             failed = 1;
-        Word(0);
+    }
+    // Sets the distance of every jump, once all labels are bound.
+    void SetDistances()
+    {
+        for (size_t i = 0; i < patchCount && !failed; i++) {
+            const Patch& patch = patches[i];
+            if (labels[patch.label].at == UNBOUND)
+                failed = 1;
+            else
+                SetDistance(*this, patch.at, labels[patch.label].at);
+        }
     }
     // A jump back loads what its target counts on (after the test: loads
     // keep the flags); a jump ahead tells its target what it holds.
@@ -147,14 +131,12 @@ struct Emitter {
     void Jump(Condition condition, size_t label)
     {
         Arrive(label);
-        Bytes({0x0F, static_cast<unsigned char>(0x80 | condition)});
-        Distance(label);
+        Distance(RelativeJump(*this, JumpIf(condition)), label);
     }
     void JumpAlways(size_t label)
     {
         Arrive(label);
-        Byte(0xE9);
-        Distance(label);
+        Distance(RelativeJump(*this, JMP), label);
         reachable = 0;
     }
     size_t AddStub(const Stub& stub)
@@ -171,8 +153,8 @@ struct Emitter {
     // A way out that returns op `index`.
     size_t Exit(size_t index, int32_t move = 0)
     {
-        if (index > UINT32_MAX)
-            failed = 1;
+        if (!FitsWord(index))
+            failed = 1;  // the way out returns it in eax
         return AddStub({0, 0, move, index, 0, 0, 0});
     }
     size_t Growth(int32_t move, int32_t reach, size_t resume, size_t fail)

@@ -1,121 +1,171 @@
 #include "machine_encoder.h"
 
-#if defined(__x86_64__) && defined(__linux__)
+#include <cstring>
 
-#include "machine_emitter.h"
+#include "reserve.h"
 
 namespace machine {
 
-void Rex(Emitter& e, int wide, int reg, int rm)
-{
-    unsigned char rex = static_cast<unsigned char>(0x40 | (wide ? 8 : 0) | (reg & 8 ? 4 : 0) |
-                                                   (rm & 8 ? 1 : 0));
-    if (rex != 0x40)
-        e.Byte(rex);
-}
+namespace {
 
-void MemoryOp(Emitter& e, std::initializer_list<unsigned char> opcode, int wide, int reg, int base,
-              int32_t disp)
+void Byte(Code& code, unsigned char b)
 {
-    Rex(e, wide, reg, base);
-    e.Bytes(opcode);
-    e.Byte(static_cast<unsigned char>((FitsByte(disp) ? 0x40 : 0x80) | (reg & 7) << 3 |
-                                      (base & 7)));
-    if ((base & 7) == 4)
-        e.Byte(0x24);
-    if (FitsByte(disp))
-        e.Byte(static_cast<unsigned char>(disp));
+    if (Reserve(code.bytes, code.capacity, code.used))
+        code.bytes[code.used++] = b;
     else
-        e.Word(uint32_t(disp));
+        code.failed = 1;
 }
 
-void RegisterOp(Emitter& e, std::initializer_list<unsigned char> opcode, int wide, int reg, int rm)
+// The `count` low bytes of `value`, the lowest first.
+void Bytes(Code& code, uint64_t value, int count)
 {
-    Rex(e, wide, reg, rm);
-    e.Bytes(opcode);
-    e.Byte(static_cast<unsigned char>(0xC0 | (reg & 7) << 3 | (rm & 7)));
+    for (int i = 0; i < count; i++)
+        Byte(code, static_cast<unsigned char>(value >> (8 * i)));
 }
 
-void ByteRegisterOp(Emitter& e, unsigned char opcode, int reg, int rm)
+// Where a byte register needs a REX prefix to be named at all.
+int NeedsRex(Width width, int reg)
 {
-    if (reg >= 4 || rm >= 4)
-        e.Byte(static_cast<unsigned char>(0x40 | (reg & 8 ? 4 : 0) | (rm & 8 ? 1 : 0)));
-    e.Byte(opcode);
-    e.Byte(static_cast<unsigned char>(0xC0 | (reg & 7) << 3 | (rm & 7)));
+    return width == BYTE && reg >= 4 && reg < 8;
 }
 
-void CellImmediate(Emitter& e, unsigned char opcode, int extension, int32_t offset, uint8_t value)
+// Everything before the opcode byte, in the order the processor reads it:
+// the legacy prefix, then REX, then the 0F escape (a REX anywhere but right
+// before the opcode is ignored). `reg` and `rm` are the numbers in ModRM's
+// reg and rm fields (rm the base of a memory operand); `regIsByte` and
+// `rmIsByte` say which of them name byte registers.
+void Opening(Code& code, Opcode op, Width width, int reg, int rm, int regIsByte, int rmIsByte)
 {
-    MemoryOp(e, {opcode}, 0, extension, CURSOR, offset);
-    e.Byte(value);
+    if (op.prefix != 0)
+        Byte(code, op.prefix);
+    unsigned char rex = static_cast<unsigned char>(0x40 | (width == QWORD ? 8 : 0) |
+                                                   (reg & 8 ? 4 : 0) | (rm & 8 ? 1 : 0));
+    if (rex != 0x40 || (regIsByte && NeedsRex(width, reg)) || (rmIsByte && NeedsRex(width, rm)))
+        Byte(code, rex);
+    if (op.escape != 0)
+        Byte(code, op.escape);
 }
 
-void TestCell(Emitter& e, int32_t offset)
+void ModRegister(Code& code, int reg, int rm)
 {
-    CellImmediate(e, 0x80, 7, offset, 0);
+    Byte(code, static_cast<unsigned char>(0xC0 | (reg & 7) << 3 | (rm & 7)));
 }
 
-void LoadCell(Emitter& e, int reg, int32_t offset)
+// [base + disp], the distance in one byte where it fits; rsp and r12 as
+// base take a SIB byte.
+void ModMemory(Code& code, int reg, int base, int32_t disp)
 {
-    MemoryOp(e, {0x0F, 0xB6}, 0, reg, CURSOR, offset);  // movzx reg, byte [rbx + offset]
+    Byte(code, static_cast<unsigned char>((FitsByte(disp) ? 0x40 : 0x80) | (reg & 7) << 3 |
+                                          (base & 7)));
+    if ((base & 7) == 4)
+        Byte(code, 0x24);
+    Bytes(code, uint32_t(disp), FitsByte(disp) ? 1 : 4);
 }
 
-void StoreByte(Emitter& e, int reg, int base, int32_t offset)
+}  // namespace
+
+void RegisterRegister(Code& code, Opcode op, Width width, int reg, int rm, int64_t immediate)
 {
-    if (reg >= 4 && reg < 8)
-        e.Byte(0x40);  // sil, dil
-    MemoryOp(e, {0x88}, 0, reg, base, offset);  // mov byte [base + offset], reg8
+    Opening(code, op, width, reg, rm, 1, 1);
+    Byte(code, op.byte);
+    ModRegister(code, reg, rm);
+    Bytes(code, uint64_t(immediate), op.immediate);
 }
 
-void Lea(Emitter& e, int reg, int base, int32_t disp)
+void RegisterMemory(Code& code, Opcode op, Width width, int reg, int base, int32_t disp)
 {
-    MemoryOp(e, {0x8D}, 1, reg, base, disp);
+    Opening(code, op, width, reg, base, 1, 0);
+    Byte(code, op.byte);
+    ModMemory(code, reg, base, disp);
 }
 
-void Compare(Emitter& e, int a, int b)
+void RegisterImmediate(Code& code, Opcode op, Width width, int rm, int64_t immediate)
 {
-    RegisterOp(e, {0x39}, 1, b, a);  // cmp a, b
+    Opening(code, op, width, 0, rm, 0, 1);
+    Byte(code, op.byte);
+    ModRegister(code, op.extension, rm);
+    Bytes(code, uint64_t(immediate), op.immediate);
 }
 
-void Assign(Emitter& e, int to, int from)
+void MemoryImmediate(Code& code, Opcode op, Width width, int base, int32_t disp, int64_t immediate)
 {
-    RegisterOp(e, {0x89}, 1, from, to);
+    Opening(code, op, width, 0, base, 0, 0);
+    Byte(code, op.byte);
+    ModMemory(code, op.extension, base, disp);
+    Bytes(code, uint64_t(immediate), op.immediate);
 }
 
-void Subtract(Emitter& e, int from, int amount)
+void OpcodeRegister(Code& code, Opcode op, Width width, int reg, int64_t immediate)
 {
-    RegisterOp(e, {0x29}, 1, amount, from);
+    Opening(code, op, width, 0, reg, 0, 1);
+    Byte(code, static_cast<unsigned char>(op.byte + (reg & 7)));
+    Bytes(code, uint64_t(immediate), op.immediate);
 }
 
-void Add(Emitter& e, int to, int amount)
+void NoOperand(Code& code, Opcode op)
 {
-    RegisterOp(e, {0x01}, 1, amount, to);
+    Opening(code, op, DWORD, 0, 0, 0, 0);
+    Byte(code, op.byte);
 }
 
-void AddImmediate(Emitter& e, int reg, int32_t amount)
+size_t RelativeJump(Code& code, Opcode op)
 {
-    if (FitsByte(amount)) {
-        RegisterOp(e, {0x83}, 1, 0, reg);
-        e.Byte(static_cast<unsigned char>(amount));
-    } else {
-        RegisterOp(e, {0x81}, 1, 0, reg);
-        e.Word(uint32_t(amount));
+    NoOperand(code, op);
+    size_t at = code.used;
+    Bytes(code, 0, op.immediate);
+    return at;
+}
+
+void SetDistance(Code& code, size_t at, size_t target)
+{
+    int64_t distance = int64_t(target) - int64_t(at + 4);
+    if (!FitsDistance(distance)) {
+        code.failed = 1;
+        return;
     }
+    uint32_t field = uint32_t(distance);
+    memcpy(code.bytes + at, &field, 4);
 }
 
-void TestRegister(Emitter& e, int reg)
+void Lea(Code& code, int reg, int base, int32_t disp)
 {
-    RegisterOp(e, {0x85}, 0, reg, reg);  // test reg32, reg32
+    RegisterMemory(code, LEA, QWORD, reg, base, disp);
 }
 
-void Call(Emitter& e, const void* function)
+void Compare(Code& code, int a, int b)
 {
-    e.Bytes({0x48, 0xB8});  // mov rax, function
-    e.Quad(reinterpret_cast<uint64_t>(function));
-    e.Bytes({0xFF, 0xD0});  // call rax
-    ForgetAll(e.held);
+    RegisterRegister(code, CMP, QWORD, b, a);
+}
+
+void Assign(Code& code, int to, int from)
+{
+    RegisterRegister(code, MOV_STORE, QWORD, from, to);
+}
+
+void Subtract(Code& code, int from, int amount)
+{
+    RegisterRegister(code, SUB, QWORD, amount, from);
+}
+
+void Add(Code& code, int to, int amount)
+{
+    RegisterRegister(code, ADD, QWORD, amount, to);
+}
+
+void AddImmediate(Code& code, int reg, int32_t amount)
+{
+    RegisterImmediate(code, FitsByte(amount) ? ADD_SHORT_IMMEDIATE : ADD_IMMEDIATE, QWORD, reg,
+                      amount);
+}
+
+void StoreByte(Code& code, int reg, int base, int32_t disp)
+{
+    RegisterMemory(code, MOV_STORE_BYTE, BYTE, reg, base, disp);
+}
+
+void TestRegister(Code& code, int reg)
+{
+    RegisterRegister(code, TEST, DWORD, reg, reg);
 }
 
 }  // namespace machine
-
-#endif

@@ -6,6 +6,11 @@
 
 namespace machine {
 
+void LoadCell(Emitter& e, int reg, int32_t offset)
+{
+    RegisterMemory(e, MOVZX_BYTE, DWORD, reg, CURSOR, offset);
+}
+
 void Emitter::LoadFor(size_t label)
 {
     const Held& wanted = labels[label].held;

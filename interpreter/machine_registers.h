@@ -8,6 +8,8 @@
 
 namespace machine {
 
+struct Emitter;
+
 // The registers while the code runs: rbx points at the cell of the cell
 // index, r12 at cell 0, r13 just behind the tape's last cell; r14 holds the
 // highest cell and r15 the state. Calls keep all five. eax and ecx are
@@ -17,6 +19,9 @@ const int CELLS = R12;
 const int END = R13;
 const int HIGHEST = R14;
 const int STATE = R15;
+// Saved on entry and restored on return, as the caller counts on them.
+const int KEPT_COUNT = 5;
+const int KEPT[KEPT_COUNT] = {CURSOR, CELLS, END, HIGHEST, STATE};
 
 const int VALUE_REGISTERS = 7;
 const int valueRegister[VALUE_REGISTERS] = {RDX, RSI, RDI, R8, R9, R10, R11};
@@ -40,6 +45,9 @@ inline void KeepShared(Held& into, const Held& other)
         if (into.cell[i] != other.cell[i])
             into.cell[i] = NO_CELL;
 }
+
+// movzx reg, byte [cell index + offset]
+void LoadCell(Emitter& e, int reg, int32_t offset);
 
 // The value register that holds the cell at `offset`, read from memory if
 // none holds it yet.

@@ -25,8 +25,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 
 #include "caskel.h"
 #include "machine_emitter.h"
@@ -41,6 +39,20 @@ using namespace machine;
 
 namespace {
 
+// Calls `function`, which may change every value register.
+void Call(Emitter& e, const void* function)
+{
+    OpcodeRegister(e, MOV_IMMEDIATE_QUAD, QWORD, RAX, int64_t(reinterpret_cast<uintptr_t>(function)));
+    RegisterImmediate(e, CALL_INDIRECT, DWORD, RAX);
+    ForgetAll(e.held);
+}
+
+// cmp byte [cell index + offset], 0
+void TestCell(Emitter& e, int32_t offset)
+{
+    MemoryImmediate(e, CMP_BYTE_IMMEDIATE, BYTE, CURSOR, offset, 0);
+}
+
 void TestHeldCell(Emitter& e, int32_t offset)
 {
     TestRegister(e, Fetch(e, offset));
@@ -48,35 +60,29 @@ void TestHeldCell(Emitter& e, int32_t offset)
 
 void SetCell(Emitter& e, int32_t offset, uint8_t value)
 {
-    CellImmediate(e, 0xC6, 0, offset, value);
+    MemoryImmediate(e, MOV_BYTE_IMMEDIATE, BYTE, CURSOR, offset, value);
     for (int i = 0; i < VALUE_REGISTERS; i++)
         if (e.held.cell[i] == offset) {
             int reg = valueRegister[i];
-            if (value == 0) {
-                RegisterOp(e, {0x31}, 0, reg, reg);  // xor reg32, reg32
-            } else {
-                Rex(e, 0, 0, reg);
-                e.Byte(static_cast<unsigned char>(0xB8 + (reg & 7)));  // mov reg32, value
-                e.Word(value);
-            }
+            if (value == 0)
+                RegisterRegister(e, XOR, DWORD, reg, reg);
+            else
+                OpcodeRegister(e, MOV_IMMEDIATE, DWORD, reg, value);
         }
 }
 
 void AddToCell(Emitter& e, int32_t offset, uint8_t amount)
 {
     int reg = Fetch(e, offset);
-    if (reg >= 4)
-        e.Byte(static_cast<unsigned char>(0x40 | (reg & 8 ? 1 : 0)));
-    e.Bytes({0x80, static_cast<unsigned char>(0xC0 | (reg & 7)), amount});  // add reg8, amount
+    RegisterImmediate(e, ADD_BYTE_IMMEDIATE, BYTE, reg, amount);
     StoreByte(e, reg, CURSOR, offset);
 }
 
 // rcx = the address of the storage cell, eax = its value.
 void LoadStorage(Emitter& e)
 {
-    e.Bytes({0x48, 0xB9});  // mov rcx, &storageCell
-    e.Quad(reinterpret_cast<uint64_t>(&storageCell));
-    MemoryOp(e, {0x0F, 0xB6}, 0, RAX, RCX, 0);
+    OpcodeRegister(e, MOV_IMMEDIATE_QUAD, QWORD, RCX, int64_t(reinterpret_cast<uintptr_t>(&storageCell)));
+    RegisterMemory(e, MOVZX_BYTE, DWORD, RAX, RCX, 0);
 }
 
 const int32_t STATE_CELLS = offsetof(RunState, cells);
@@ -90,18 +96,18 @@ void StoreState(Emitter& e)
 {
     Assign(e, RCX, CURSOR);
     Subtract(e, RCX, CELLS);
-    MemoryOp(e, {0x89}, 1, RCX, STATE, STATE_P);
-    MemoryOp(e, {0x89}, 1, HIGHEST, STATE, STATE_HIGHEST);
+    RegisterMemory(e, MOV_STORE, QWORD, RCX, STATE, STATE_P);
+    RegisterMemory(e, MOV_STORE, QWORD, HIGHEST, STATE, STATE_HIGHEST);
 }
 
 // The tape and the cell index from the state: after a call that may have
 // moved the tape.
 void LoadTape(Emitter& e)
 {
-    MemoryOp(e, {0x8B}, 1, CELLS, STATE, STATE_CELLS);
-    MemoryOp(e, {0x8B}, 1, END, STATE, STATE_SIZE);
+    RegisterMemory(e, MOV_LOAD, QWORD, CELLS, STATE, STATE_CELLS);
+    RegisterMemory(e, MOV_LOAD, QWORD, END, STATE, STATE_SIZE);
     Add(e, END, CELLS);
-    MemoryOp(e, {0x8B}, 1, CURSOR, STATE, STATE_P);
+    RegisterMemory(e, MOV_LOAD, QWORD, CURSOR, STATE, STATE_P);
     Add(e, CURSOR, CELLS);
 }
 
@@ -111,7 +117,7 @@ void RaiseHighest(Emitter& e, int32_t reach)
     Lea(e, RCX, CURSOR, reach);
     Subtract(e, RCX, CELLS);
     Compare(e, HIGHEST, RCX);
-    RegisterOp(e, {0x0F, 0x42}, 1, HIGHEST, RCX);  // cmovb r14, rcx
+    RegisterRegister(e, CMOVB, QWORD, HIGHEST, RCX);
 }
 
 // Goes to `fail` when p + reach < 0; keeps eax.
@@ -339,29 +345,23 @@ struct Translator {
         if (checked && loop.lowestOffset < 0)
             CheckLeft(e, op.offset + loop.lowestOffset, e.Exit(index));
         if (loop.stepShift > 0) {
-            RegisterOp(e, {0xF7}, 0, 0, value);  // test value, the bits below the step's
-            e.Word((1u << loop.stepShift) - 1);
+            // A value that the step does not divide never reaches 0.
+            RegisterImmediate(e, TEST_IMMEDIATE, DWORD, value, (1u << loop.stepShift) - 1);
             e.Jump(NOT_EQUAL, e.Exit(index));
         }
         // eax = the passes; the value register may be taken by a guard.
-        RegisterOp(e, {0x89}, 0, value, RAX);  // mov eax, value
-        if (loop.stepShift > 0) {
-            RegisterOp(e, {0xC1}, 0, 5, RAX);  // shr eax, stepShift
-            e.Byte(loop.stepShift);
-        }
-        if (loop.passFactor == 255) {
-            RegisterOp(e, {0xF7}, 0, 3, RAX);  // neg eax
-        } else if (loop.passFactor != 1) {
-            RegisterOp(e, {0x69}, 0, RAX, RAX);  // imul eax, eax, passFactor
-            e.Word(loop.passFactor);
-        }
-        if (loop.stepShift > 0) {
-            RegisterOp(e, {0x81}, 0, 4, RAX);  // and eax, the passes' range
-            e.Word(255u >> loop.stepShift);
-        }
+        RegisterRegister(e, MOV_STORE, DWORD, value, RAX);
+        if (loop.stepShift > 0)
+            RegisterImmediate(e, SHR_IMMEDIATE, DWORD, RAX, loop.stepShift);
+        if (loop.passFactor == 255)
+            RegisterImmediate(e, NEG, DWORD, RAX);
+        else if (loop.passFactor != 1)
+            RegisterRegister(e, IMUL_IMMEDIATE, DWORD, RAX, RAX, loop.passFactor);
+        if (loop.stepShift > 0)  // the passes mod 256 >> stepShift
+            RegisterImmediate(e, AND_IMMEDIATE, DWORD, RAX, 255u >> loop.stepShift);
         for (uint32_t i = 0; i < loop.guardCount; i++) {
-            RegisterOp(e, {0x81}, 0, 7, Fetch(e, op.offset + terms[i].offset));  // cmp cell, amount
-            e.Word(terms[i].amount);
+            RegisterImmediate(e, CMP_IMMEDIATE, DWORD, Fetch(e, op.offset + terms[i].offset),
+                              terms[i].amount);
             e.Jump(NOT_EQUAL, skip);
         }
         if (program.tracksHighest)
@@ -374,13 +374,12 @@ struct Translator {
             }
             int reg = Fetch(e, cell);
             if (terms[i].amount == 1) {
-                ByteRegisterOp(e, 0x00, RAX, reg);  // add reg8, al
+                RegisterRegister(e, ADD_BYTE, BYTE, RAX, reg);
             } else if (terms[i].amount == 255) {
-                ByteRegisterOp(e, 0x28, RAX, reg);  // sub reg8, al
+                RegisterRegister(e, SUB_BYTE, BYTE, RAX, reg);
             } else {
-                RegisterOp(e, {0x69}, 0, RCX, RAX);  // imul ecx, eax, amount
-                e.Word(terms[i].amount);
-                ByteRegisterOp(e, 0x00, RCX, reg);  // add reg8, cl
+                RegisterRegister(e, IMUL_IMMEDIATE, DWORD, RCX, RAX, terms[i].amount);
+                RegisterRegister(e, ADD_BYTE, BYTE, RCX, reg);
             }
             StoreByte(e, reg, CURSOR, cell);
         }
@@ -392,10 +391,10 @@ struct Translator {
     // a bit for each one that holds 0.
     void ZerosOf16(int32_t from)
     {
-        MemoryOp(e, {0xF3, 0x0F, 0x6F}, 0, 0, CURSOR, from);  // movdqu xmm0, [cells]
-        e.Bytes({0x66, 0x0F, 0xEF, 0xC9});                    // pxor xmm1, xmm1
-        e.Bytes({0x66, 0x0F, 0x74, 0xC1});                    // pcmpeqb xmm0, xmm1
-        e.Bytes({0x66, 0x0F, 0xD7, 0xC0});                    // pmovmskb eax, xmm0
+        RegisterMemory(e, MOVDQU_LOAD, DWORD, XMM0, CURSOR, from);
+        RegisterRegister(e, PXOR, DWORD, XMM1, XMM1);
+        RegisterRegister(e, PCMPEQB, DWORD, XMM0, XMM1);
+        RegisterRegister(e, PMOVMSKB, DWORD, RAX, XMM0);
     }
 
     // Goes to `beyond` unless the tape holds the cells up to `reach` from
@@ -446,7 +445,7 @@ struct Translator {
                 AddImmediate(e, CURSOR, 16);
                 TestRegister(e, RAX);
                 e.Jump(EQUAL, fast);
-                e.Bytes({0x0F, 0xBC, 0xC0});  // bsf eax, eax: the first 0
+                RegisterRegister(e, BSF, DWORD, RAX, RAX);  // the first 0
                 Add(e, CURSOR, RAX);
                 AddImmediate(e, CURSOR, -15);
             } else {
@@ -454,7 +453,7 @@ struct Translator {
                 AddImmediate(e, CURSOR, -16);
                 TestRegister(e, RAX);
                 e.Jump(EQUAL, fast);
-                e.Bytes({0x0F, 0xBD, 0xC0});  // bsr eax, eax: the last 0
+                RegisterRegister(e, BSR, DWORD, RAX, RAX);  // the last 0
                 Add(e, CURSOR, RAX);
             }
             e.JumpAlways(done);
@@ -481,10 +480,10 @@ struct Translator {
     }
 
     // An op that changes the cell in memory with the storage cell in al.
-    void CombineWithStorage(int32_t offset, unsigned char opcode)
+    void CombineWithStorage(int32_t offset, Opcode op)
     {
         LoadStorage(e);
-        MemoryOp(e, {opcode}, 0, RAX, CURSOR, offset);  // op [cell], al
+        RegisterMemory(e, op, BYTE, RAX, CURSOR, offset);
         ForgetCell(e, offset);
     }
 
@@ -514,7 +513,7 @@ struct Translator {
             SetCell(e, offset, op.amount);
             break;
         case O_OUTPUT:
-            RegisterOp(e, {0x89}, 0, Fetch(e, offset), RDI);  // mov edi, cell
+            RegisterRegister(e, MOV_STORE, DWORD, Fetch(e, offset), RDI);
             Call(e, reinterpret_cast<const void*>(&PutCell));
             TestRegister(e, RAX);
             e.Jump(EQUAL, e.Exit(program.opCount - 1));  // a failed write ends the run
@@ -527,7 +526,7 @@ struct Translator {
             Multiply(index, checked);
             break;
         case O_WRITE_NUMBER:
-            RegisterOp(e, {0x89}, 0, Fetch(e, offset), RDI);
+            RegisterRegister(e, MOV_STORE, DWORD, Fetch(e, offset), RDI);
             Call(e, reinterpret_cast<const void*>(&WriteNumber));
             TestRegister(e, RAX);
             e.Jump(EQUAL, e.Exit(program.opCount - 1));
@@ -547,37 +546,37 @@ struct Translator {
             ForgetCell(e, offset);
             break;
         case O_SHIFT_RIGHT:
-            MemoryOp(e, {0xD0}, 0, 5, CURSOR, offset);  // shr byte [cell], 1
+            MemoryImmediate(e, SHR_BYTE_ONCE, BYTE, CURSOR, offset);
             ForgetCell(e, offset);
             break;
         case O_SHIFT_LEFT:
-            MemoryOp(e, {0xD0}, 0, 4, CURSOR, offset);  // shl byte [cell], 1
+            MemoryImmediate(e, SHL_BYTE_ONCE, BYTE, CURSOR, offset);
             ForgetCell(e, offset);
             break;
         case O_COMPLEMENT:
-            MemoryOp(e, {0xF6}, 0, 2, CURSOR, offset);  // not byte [cell]
+            MemoryImmediate(e, NOT_BYTE, BYTE, CURSOR, offset);
             ForgetCell(e, offset);
             break;
         case O_XOR_STORAGE:
-            CombineWithStorage(offset, 0x30);
+            CombineWithStorage(offset, XOR_BYTE);
             break;
         case O_AND_STORAGE:
-            CombineWithStorage(offset, 0x20);
+            CombineWithStorage(offset, AND_BYTE);
             break;
         case O_OR_STORAGE:
-            CombineWithStorage(offset, 0x08);
+            CombineWithStorage(offset, OR_BYTE);
             break;
         case O_SUBTRACT_STORAGE:
-            CombineWithStorage(offset, 0x28);
+            CombineWithStorage(offset, SUB_BYTE);
             break;
         case O_ADD_STORAGE:
-            CombineWithStorage(offset, 0x00);
+            CombineWithStorage(offset, ADD_BYTE);
             break;
         case O_MULTIPLY_STORAGE:
             ForgetRegister(e, RDX);
             LoadStorage(e);
             LoadCell(e, RDX, offset);
-            RegisterOp(e, {0x0F, 0xAF}, 0, RDX, RAX);  // imul edx, eax
+            RegisterRegister(e, IMUL, DWORD, RDX, RAX);
             StoreByte(e, RDX, CURSOR, offset);
             ForgetCell(e, offset);
             break;
@@ -588,8 +587,8 @@ struct Translator {
             TestRegister(e, RCX);
             e.Jump(EQUAL, e.Exit(index));
             LoadCell(e, RAX, offset);
-            e.Bytes({0x31, 0xD2});  // xor edx, edx
-            e.Bytes({0xF7, 0xF1});  // div ecx
+            RegisterRegister(e, XOR, DWORD, RDX, RDX);
+            RegisterImmediate(e, DIV, DWORD, RCX);
             StoreByte(e, RAX, CURSOR, offset);
             ForgetCell(e, offset);
             break;
@@ -716,8 +715,7 @@ struct Translator {
         if (stub.move != 0)
             AddImmediate(e, CURSOR, stub.move);
         if (!stub.grows) {
-            e.Byte(0xB8);  // mov eax, index
-            e.Word(uint32_t(stub.index));
+            OpcodeRegister(e, MOV_IMMEDIATE, DWORD, RAX, int64_t(stub.index));
             e.JumpAlways(epilogue);
             return;
         }
@@ -736,11 +734,12 @@ struct Translator {
 
     void WriteAll()
     {
-        // push rbx, r12, r13, r14, r15: the stack is then aligned for calls.
-        e.Bytes({0x53, 0x41, 0x54, 0x41, 0x55, 0x41, 0x56, 0x41, 0x57});
+        // The stack is aligned for calls once these five are pushed.
+        for (int reg : KEPT)
+            OpcodeRegister(e, PUSH, DWORD, reg);
         Assign(e, STATE, RDI);
         LoadTape(e);
-        MemoryOp(e, {0x8B}, 1, HIGHEST, STATE, STATE_HIGHEST);
+        RegisterMemory(e, MOV_LOAD, QWORD, HIGHEST, STATE, STATE_HIGHEST);
         epilogue = e.NewLabels(1);
         Copy root = {open, end, NewCopyLabels(open, end), nullptr};
         Write(root, 1);
@@ -750,16 +749,10 @@ struct Translator {
             WriteStub(e.stubs[i]);
         e.Bind(epilogue);
         StoreState(e);
-        e.Bytes({0x41, 0x5F, 0x41, 0x5E, 0x41, 0x5D, 0x41, 0x5C, 0x5B, 0xC3});  // pops, ret
-        for (size_t i = 0; i < e.patchCount && !e.failed; i++) {
-            const Patch& patch = e.patches[i];
-            if (e.labels[patch.label].at == UNBOUND) {
-                e.failed = 1;
-                break;
-            }
-            uint32_t distance = uint32_t(e.labels[patch.label].at - (patch.at + 4));
-            memcpy(e.bytes + patch.at, &distance, 4);
-        }
+        for (int i = KEPT_COUNT - 1; i >= 0; i--)
+            OpcodeRegister(e, POP, DWORD, KEPT[i]);
+        NoOperand(e, RET);
+        e.SetDistances();
     }
 };
 
