@@ -23,7 +23,8 @@ void Bytes(Code& code, uint64_t value, int count)
         Byte(code, static_cast<unsigned char>(value >> (8 * i)));
 }
 
-// Where a byte register needs a REX prefix to be named at all.
+// Where a byte register needs a REX prefix to be named at all; r8b to
+// r15b have one anyway, for the fourth bit of their number.
 int NeedsRex(Width width, int reg)
 {
     return width == BYTE && reg >= 4 && reg < 8;
