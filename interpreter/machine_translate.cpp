@@ -227,8 +227,8 @@ struct Translator {
         const Op& op = ops[index];
         if (op.kind == O_SCAN || op.kind == O_TO_CELL_ZERO || op.kind == O_BLOCK)
             return 1;
-        if (op.kind != O_OPEN)
-            return 0;
+        if (op.kind != O_OPEN || op.amount == OPEN_AT_LIMIT)
+            return 0;  // a loop at the limit moves nothing here: its body never runs
         return op.target == NO_TARGET || size_t(op.target) <= index || size_t(op.target) > end ||
                Moved(size_t(op.target)) != Moved(index + 1);
     }
@@ -238,11 +238,17 @@ struct Translator {
         size_t count = end - open + 1;
         movedBefore = static_cast<int64_t*>(malloc(count * sizeof(int64_t)));
         barringBefore = static_cast<size_t*>(malloc(count * sizeof(size_t)));
-        targetsBefore = static_cast<uint32_t*>(calloc(count, sizeof(uint32_t)));
+        targetsBefore = static_cast<uint32_t*>(malloc(count * sizeof(uint32_t)));
         if (movedBefore == nullptr || barringBefore == nullptr || targetsBefore == nullptr)
             return 0;
-        // Every loop inside ends before `end`, so that each target it
-        // names lies inside as well.
+        // The arrays are filled only at the ops that can run, the steps
+        // of Next from `open` to `end`: the pages of a body that never runs
+        // are not even touched. Every jump lands on such a step.
+        for (size_t i = open;; i = Next(i)) {
+            targetsBefore[i - open] = 0;
+            if (i == end)
+                break;
+        }
         for (size_t i = open; i < end; i = Next(i)) {
             const Op& op = ops[i];
             if ((op.kind == O_OPEN || op.kind == O_CLOSE || op.kind == O_BLOCK) &&
@@ -250,17 +256,23 @@ struct Translator {
                 targetsBefore[op.target - open] = 1;
         }
         uint32_t targets = 0;
-        for (size_t k = 0; k < count; k++) {
-            uint32_t isTarget = targetsBefore[k];
-            targetsBefore[k] = targets;
+        int64_t moved = 0;
+        for (size_t i = open;; i = Next(i)) {
+            uint32_t isTarget = targetsBefore[i - open];
+            targetsBefore[i - open] = targets;
             targets += isTarget;
+            movedBefore[i - open] = moved;
+            if (i == end)
+                break;
+            moved += ops[i].kind == O_MOVE ? ops[i].offset : 0;
         }
-        movedBefore[0] = 0;
-        for (size_t i = open; i < end; i++)
-            movedBefore[i + 1 - open] = Moved(i) + (ops[i].kind == O_MOVE ? ops[i].offset : 0);
-        barringBefore[0] = 0;
-        for (size_t i = open; i < end; i++)
-            barringBefore[i + 1 - open] = barringBefore[i - open] + Bars(i);
+        size_t barring = 0;
+        for (size_t i = open;; i = Next(i)) {
+            barringBefore[i - open] = barring;
+            if (i == end)
+                break;
+            barring += Bars(i);
+        }
         copyBudget = end - open;
         return 1;
     }

@@ -59,20 +59,38 @@ PROGRAMS = [
     ("loops nested past the loop limit in a loop, never entered",
      "+" * 200 + "[->" + "[" * 40 + "-" + "]" * 40 + ">+<<]>>" + "-" * 135 + ".", b"A"),
 ]
+# Translated at its first pass that goes back, a loop walks a row of three
+# cells and, in its second pass, enters loops nested past the loop limit,
+# ten cells further: its machine code hands over there.
+PAST_THE_LIMIT = (">+>+>+" + ">" * 9 + "+" + "<" * 12 + "+[.>" + ">" * 10 + "[" * 40 + "]" * 40
+                  + "<" * 10 + "]")
+EAGER = [
+    ("a translated loop that enters loops nested past the loop limit", PAST_THE_LIMIT,
+     b"\x01\x01Runtime error (73): loop limit exceeded (32)\n"),
+]
 # Loops whose passes stop before they have paid for a translation.
 UNTRANSLATED = [
     ("nested loops of a few passes each", "+++++[>+++++[>+++>[>]<<-]<-]>>.", b"K"),
     ("a short loop of 200 passes", "+" * 200 + "[->+>[>]<<]>" + "-" * 135 + ".", b"A"),
 ]
 
-run_cases(test_build(), [
-    Case(name + (", instructions only" if switch == "--instructions" else ""),
-         args=([switch] if switch else []) + ["--report-machine-code", "p.b"],
-         files={"p.b": text}, stdout=stdout,
-         stderr=NONE_TRANSLATED if switch else translated)
-    for name, text, stdout in PROGRAMS for switch in (None, "--instructions")
-] + [
-    Case(name + " stays in the ops", args=["--report-machine-code", "p.b"], files={"p.b": text},
+
+def translated_and_not(programs, switches):
+    """Each program with `switches`, translated, and on the instructions
+    alone, to the same output with nothing translated."""
+    return [
+        Case(name + (", instructions only" if instructions else ""),
+             args=(["--instructions"] if instructions else switches)
+             + ["--report-machine-code", "p.b"],
+             files={"p.b": text}, stdout=stdout,
+             stderr=NONE_TRANSLATED if instructions else translated)
+        for name, text, stdout in programs for instructions in (False, True)
+    ]
+
+
+run_cases(test_build(), translated_and_not(PROGRAMS, []) + translated_and_not(
+    EAGER, ["--eager-machine-code"]) + [
+    Case(name + ", left to the ops", args=["--report-machine-code", "p.b"], files={"p.b": text},
          stdout=stdout, stderr=NONE_TRANSLATED)
     for name, text, stdout in UNTRANSLATED
 ], title="caskel machine code")
