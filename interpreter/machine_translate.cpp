@@ -206,7 +206,7 @@ struct Translator {
         return targetsBefore[index - open] - targetsBefore[first - open];
     }
 
-    int IsTarget(size_t index) const { return TargetsBetween(index, index + 1) != 0; }
+    int IsTarget(size_t index) const { return TargetsBetween(index, Next(index)) != 0; }
 
     // The label of op `index`, which jumps go to.
     size_t Label(const Copy& copy, size_t index)

@@ -64,9 +64,13 @@ PROGRAMS = [
 # ten cells further: its machine code hands over there.
 PAST_THE_LIMIT = (">+>+>+" + ">" * 9 + "+" + "<" * 12 + "+[.>" + ">" * 10 + "[" * 40 + "]" * 40
                   + "<" * 10 + "]")
+# Thirty-one cells of 1 and one of 0: a loop enters the 31 loops nested in
+# it, up to the first one at the limit, whose cell holds 0.
+UP_TO_THE_LIMIT = "+++[->" + "+>" * 31 + "<" * 31 + "[>" * 40 + "<-]" * 40 + "<]" + "+" * 65 + "."
 EAGER = [
     ("a translated loop that enters loops nested past the loop limit", PAST_THE_LIMIT,
      b"\x01\x01Runtime error (73): loop limit exceeded (32)\n"),
+    ("a translated loop that enters its nested loops up to the loop limit", UP_TO_THE_LIMIT, b"A"),
 ]
 # Loops whose passes stop before they have paid for a translation.
 UNTRANSLATED = [
