@@ -532,7 +532,7 @@ struct Decoder {
                     *value = added;
                     return 1;
                 }
-                for (uint32_t t = 0; t < loop.termCount; t++)
+                for (uint32_t t = 0; t < loop.guardCount + loop.setCount + loop.addCount; t++)
                     if (op.offset + program.terms[loop.firstTerm + t].offset == cell)
                         return 0;
             } else if (op.offset == cell) {
@@ -664,6 +664,7 @@ struct Decoder {
     }
     int Scan(uint32_t at, uint32_t* behind);
     uint32_t AddFold(const LoopFold& fold);
+    uint32_t AddTerms(const LoopFold& fold, uint8_t change);
     int FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold);
     void Open(uint32_t at, uint32_t endFold);
     void Close(uint32_t at);
@@ -697,31 +698,38 @@ int Decoder::Scan(uint32_t at, uint32_t* behind)
 // multiplyLoops.
 uint32_t Decoder::AddFold(const LoopFold& fold)
 {
-    uint32_t firstTerm = uint32_t(termCount);
     if (!Reserve(program.terms, termCapacity, termCount, fold.guardCount + fold.pass.count) ||
         !Reserve(program.multiplyLoops, multiplyCapacity, multiplyCount)) {
         failed = 1;
         return 0;
     }
+    MultiplyLoop& loop = program.multiplyLoops[multiplyCount];
+    loop = {fold.pass.lowest, fold.pass.highest, 0, 0, 0, uint32_t(termCount), 0, 0, 0};
+    StepOfFold(fold.step, &loop.stepShift, &loop.passFactor);
     for (int g = 0; g < fold.guardCount; g++)
-        program.terms[termCount++] = {fold.guards[g].offset, fold.guards[g].amount, TERM_GUARD};
+        program.terms[termCount++] = {fold.guards[g].offset, fold.guards[g].amount};
+    loop.guardCount = uint32_t(fold.guardCount);
+    loop.setCount = AddTerms(fold, HOLDS);
+    loop.addCount = AddTerms(fold, GAINS);
+    return uint32_t(multiplyCount++);
+}
+
+// The terms of the cells that the pass of `fold` leaves with `change`, but
+// for its own cell and the guard cells, which hold the guard's value
+// again; gives how many.
+uint32_t Decoder::AddTerms(const LoopFold& fold, uint8_t change)
+{
+    uint32_t first = uint32_t(termCount);
     for (int c = 0; c < fold.pass.count; c++) {
-        const CellChange& change = fold.pass.cells[c];
-        if (change.offset == 0 || (change.change == GAINS && change.amount == 0))
-            continue;
+        const CellChange& cell = fold.pass.cells[c];
         int guarded = 0;
         for (int g = 0; g < fold.guardCount; g++)
-            guarded |= fold.guards[g].offset == change.offset;
-        if (guarded)
-            continue;  // it holds the guard's value again
-        program.terms[termCount++] = {change.offset, change.amount,
-                                      uint8_t(change.change == HOLDS ? TERM_SET : TERM_ADD)};
+            guarded |= fold.guards[g].offset == cell.offset;
+        if (cell.change == change && cell.offset != 0 && !guarded &&
+            !(change == GAINS && cell.amount == 0))
+            program.terms[termCount++] = {cell.offset, cell.amount};
     }
-    MultiplyLoop& loop = program.multiplyLoops[multiplyCount];
-    loop = {fold.pass.lowest, fold.pass.highest, 0, 0, 0, firstTerm, uint32_t(fold.guardCount),
-            uint32_t(termCount - firstTerm)};
-    StepOfFold(fold.step, &loop.stepShift, &loop.passFactor);
-    return uint32_t(multiplyCount++);
+    return uint32_t(termCount) - first;
 }
 
 // Folds the loop whose `[` is at `at` when its passes only change cells,
@@ -812,18 +820,19 @@ void Decoder::Close(uint32_t at)
         structured = 0;  // the forward scan would pass this `]`
     rawDepth--;
     if (loop.endFold != NO_FOLD) {
-        // The rest of the passes at once, where the guards hold.
-        program.multiplyLoops[loop.endFold].reachedBefore = int32_t(highest);
-        AddToSegment(O_MULTIPLY, 0, at, int32_t(loop.endFold));
+        // The segment's check covers the cells that the rest of the passes reach.
+        StartSegmentAt(at);
         TapeHolds(offset + program.multiplyLoops[loop.endFold].highestOffset);
     }
     // A block that lands on the `]` has ended the segment there, so that
     // the loop keeps its test.
     int runsOnce = SegmentClearsItsCell();
     Flush(at);
-    if (!runsOnce)
-        Emit({O_CLOSE, CountdownFor(PassesToPay(program.opCount + 1 - loop.op)), 0,
-              int32_t(loop.op + 1), at});
+    uint8_t countdown = CountdownFor(PassesToPay(program.opCount + 1 - loop.op));
+    if (loop.endFold != NO_FOLD)
+        Emit({O_CLOSE_FOLDING, countdown, int32_t(loop.endFold), int32_t(loop.op + 1), at});
+    else if (!runsOnce)
+        Emit({O_CLOSE, countdown, 0, int32_t(loop.op + 1), at});
     program.ops[loop.op].target = int32_t(program.opCount);
     loopCount--;
     for (size_t b = blockHead; b < blockCount; b++)

@@ -251,7 +251,8 @@ struct Translator {
         }
         for (size_t i = open; i < end; i = Next(i)) {
             const Op& op = ops[i];
-            if ((op.kind == O_OPEN || op.kind == O_CLOSE || op.kind == O_BLOCK) &&
+            if ((op.kind == O_OPEN || op.kind == O_CLOSE || op.kind == O_CLOSE_FOLDING ||
+                 op.kind == O_BLOCK) &&
                 op.target != NO_TARGET && size_t(op.target) < end)
                 targetsBefore[op.target - open] = 1;
         }
@@ -287,7 +288,10 @@ struct Translator {
             return 0;
         size_t loopEnd = size_t(op.target);
         const Op& close = ops[loopEnd - 1];
-        return close.kind == O_CLOSE && size_t(close.target) == index + 1 ? loopEnd : 0;
+        return (close.kind == O_CLOSE || close.kind == O_CLOSE_FOLDING) &&
+                       size_t(close.target) == index + 1
+                   ? loopEnd
+                   : 0;
     }
 
     // Whether every pass of the loop body from `body` up to `loopEnd`
@@ -312,8 +316,8 @@ struct Translator {
             case O_OUTPUT: case O_INPUT: case O_WRITE_NUMBER: case O_RANDOM: case O_DIGIT_KEY:
             case O_BREAK_PROMPT:
                 return;
-            case O_ADD: case O_MULTIPLY: case O_OPEN: case O_CLOSE: {
-                int64_t cell = Moved(i) - Moved(body) + op.offset;
+            case O_ADD: case O_MULTIPLY: case O_OPEN: case O_CLOSE: case O_CLOSE_FOLDING: {
+                int64_t cell = Moved(i) - Moved(body) + (op.kind == O_CLOSE_FOLDING ? 0 : op.offset);
                 int known = !FitsDistance(cell);
                 for (int f = 0; f < found; f++)
                     known |= cells[f] == cell;
@@ -332,11 +336,33 @@ struct Translator {
     void Multiply(size_t index, int checked)
     {
         const Op& op = ops[index];
-        const MultiplyLoop& loop = program.multiplyLoops[op.target];
+        size_t skip = e.NewLabels(1);
+        Fold(index, op.offset, program.multiplyLoops[op.target], checked, skip, skip);
+        e.Bind(skip);
+    }
+
+    // The end of a loop that folds once its guards hold.
+    void CloseFolding(const Copy& copy, size_t index, int checked)
+    {
+        const Op& op = ops[index];
+        size_t behind = e.NewLabels(1);
+        Fold(index, 0, program.multiplyLoops[op.offset], checked, behind,
+             Label(copy, size_t(op.target)));
+        e.Bind(behind);
+    }
+
+    // The folded loop on the cell at `cell`: with the cell 0 the run goes
+    // on at `zero`, where a guard does not hold at `guarded`, and behind it
+    // once it is carried out.
+    void Fold(size_t index, int32_t cell, const MultiplyLoop& loop, int checked, size_t zero,
+              size_t guarded)
+    {
         const Term* terms = program.terms + loop.firstTerm;
-        for (uint32_t i = 0; i < loop.termCount; i++)
-            if (!FitsDistance(int64_t(op.offset) + terms[i].offset) ||
-                !FitsDistance(int64_t(op.offset) + loop.highestOffset))
+        const uint32_t setsEnd = loop.guardCount + loop.setCount;
+        const uint32_t termsEnd = setsEnd + loop.addCount;
+        for (uint32_t i = 0; i < termsEnd; i++)
+            if (!FitsDistance(int64_t(cell) + terms[i].offset) ||
+                !FitsDistance(int64_t(cell) + loop.highestOffset))
                 e.failed = 1;
         if (e.failed)
             return;
@@ -344,18 +370,18 @@ struct Translator {
         // are in registers behind it whichever way the run went; where the
         // checks are left out, its whole reach is known to be on the tape,
         // else only the cells from the cell index on.
-        if (loop.termCount < uint32_t(VALUE_REGISTERS))
-            for (uint32_t i = 0; i < loop.termCount; i++)
-                if (terms[i].kind != TERM_SET && (!checked || op.offset + terms[i].offset >= 0))
-                    Fetch(e, op.offset + terms[i].offset);
-        int value = Fetch(e, op.offset);
-        size_t skip = e.NewLabels(1);
+        if (termsEnd < uint32_t(VALUE_REGISTERS))
+            for (uint32_t i = 0; i < termsEnd; i++)
+                if ((i < loop.guardCount || i >= setsEnd) &&
+                    (!checked || cell + terms[i].offset >= 0))
+                    Fetch(e, cell + terms[i].offset);
+        int value = Fetch(e, cell);
         TestRegister(e, value);
-        e.Jump(EQUAL, skip);
+        e.Jump(EQUAL, zero);
         // Left of cell 0, or where the cell never reaches 0, the ops go on
         // at it, and it hands over.
         if (checked && loop.lowestOffset < 0)
-            CheckLeft(e, op.offset + loop.lowestOffset, e.Exit(index));
+            CheckLeft(e, cell + loop.lowestOffset, e.Exit(index));
         if (loop.stepShift > 0) {
             // A value that the step does not divide never reaches 0.
             RegisterImmediate(e, TEST_IMMEDIATE, DWORD, value, (1u << loop.stepShift) - 1);
@@ -372,19 +398,17 @@ struct Translator {
         if (loop.stepShift > 0)  // the passes mod 256 >> stepShift
             RegisterImmediate(e, AND_IMMEDIATE, DWORD, RAX, 255u >> loop.stepShift);
         for (uint32_t i = 0; i < loop.guardCount; i++) {
-            RegisterImmediate(e, CMP_IMMEDIATE, DWORD, Fetch(e, op.offset + terms[i].offset),
+            RegisterImmediate(e, CMP_IMMEDIATE, DWORD, Fetch(e, cell + terms[i].offset),
                               terms[i].amount);
-            e.Jump(NOT_EQUAL, skip);
+            e.Jump(NOT_EQUAL, guarded);
         }
         if (program.tracksHighest)
-            RaiseHighest(e, op.offset + loop.highestOffset);
-        for (uint32_t i = loop.guardCount; i < loop.termCount; i++) {
-            int32_t cell = op.offset + terms[i].offset;
-            if (terms[i].kind == TERM_SET) {
-                SetCell(e, cell, terms[i].amount);
-                continue;
-            }
-            int reg = Fetch(e, cell);
+            RaiseHighest(e, cell + loop.highestOffset);
+        for (uint32_t i = loop.guardCount; i < setsEnd; i++)
+            SetCell(e, cell + terms[i].offset, terms[i].amount);
+        for (uint32_t i = setsEnd; i < termsEnd; i++) {
+            int32_t term = cell + terms[i].offset;
+            int reg = Fetch(e, term);
             if (terms[i].amount == 1) {
                 RegisterRegister(e, ADD_BYTE, BYTE, RAX, reg);
             } else if (terms[i].amount == 255) {
@@ -393,10 +417,9 @@ struct Translator {
                 RegisterRegister(e, IMUL_IMMEDIATE, DWORD, RCX, RAX, terms[i].amount);
                 RegisterRegister(e, ADD_BYTE, BYTE, RCX, reg);
             }
-            StoreByte(e, reg, CURSOR, cell);
+            StoreByte(e, reg, CURSOR, term);
         }
-        SetCell(e, op.offset, 0);
-        e.Bind(skip);
+        SetCell(e, cell, 0);
     }
 
     // 16 cells from cell index + `from` compared with 0 at once: eax gets
@@ -616,6 +639,9 @@ struct Translator {
             TestHeldCell(e, offset);
             e.Jump(NOT_EQUAL, Label(copy, size_t(op.target)));
             break;
+        case O_CLOSE_FOLDING:
+            CloseFolding(copy, index, checked);
+            break;
         case O_SCAN:
             Scan(index);
             break;
@@ -674,6 +700,8 @@ struct Translator {
             } else if (ops[i].kind == O_MULTIPLY) {
                 lowest = std::min(lowest, at + ops[i].offset +
                                               program.multiplyLoops[ops[i].target].lowestOffset);
+            } else if (ops[i].kind == O_CLOSE_FOLDING) {
+                lowest = std::min(lowest, at + program.multiplyLoops[ops[i].offset].lowestOffset);
             }
         }
         if (highest == INT64_MIN && lowest == 0)

@@ -82,6 +82,41 @@ static void RaiseHighest(size_t& highest, size_t cell)
         highest = cell;
 }
 
+enum FoldOutcome { FOLD_DONE, FOLD_GUARDED, FOLD_HANDS_OVER };
+
+// Carries out the folded loop `loop` on the cell at `index`, which is not
+// 0 and on the tape with the cells up to its highestOffset; where it would
+// reach left of cell 0 or never end, it hands over. Inlined: it runs as
+// often as the ops around it.
+[[gnu::always_inline]] static inline FoldOutcome CarryOutFold(const Program& program,
+                                                             const MultiplyLoop& loop,
+                                                             unsigned char* cells, size_t index,
+                                                             int tracksHighest)
+{
+    if (loop.lowestOffset < 0 && int64_t(index) + loop.lowestOffset < 0)
+        return FOLD_HANDS_OVER;
+    unsigned char* cell = &cells[index];
+    const Term* term = program.terms + loop.firstTerm;
+    unsigned char passes = static_cast<unsigned char>(*cell * loop.passFactor);
+    // Copy and multiply loops, the most frequent, take the short way.
+    if ((loop.stepShift | loop.guardCount | loop.setCount) != 0) {
+        if (!FoldedLoopEnds(loop.stepShift, *cell))
+            return FOLD_HANDS_OVER;
+        for (const Term* end = term + loop.guardCount; term < end; term++)
+            if (cell[term->offset] != term->amount)
+                return FOLD_GUARDED;
+        for (const Term* end = term + loop.setCount; term < end; term++)
+            cell[term->offset] = term->amount;
+        passes = FoldedPasses(loop.stepShift, loop.passFactor, *cell);
+    }
+    if (tracksHighest)
+        RaiseHighest(runState.highest, index + loop.highestOffset);
+    for (const Term* end = term + loop.addCount; term < end; term++)
+        cell[term->offset] += static_cast<unsigned char>(term->amount * passes);
+    *cell = 0;
+    return FOLD_DONE;
+}
+
 // With g++ and clang each op ends by jumping straight to the handler of
 // the next one, through a table of label addresses (an extension of both
 // compilers); the processor predicts those jumps far better than the one
@@ -151,30 +186,12 @@ size_t RunOps(Program& program, size_t at)
         OP(O_MULTIPLY):
             if (CELL != 0) {
                 const MultiplyLoop& loop = program.multiplyLoops[op->target];
-                if ((loop.lowestOffset < 0 &&
-                     int64_t(p) + op->offset + loop.lowestOffset < 0) ||
-                    !FoldedLoopEnds(loop.stepShift, CELL)) {
+                if (CarryOutFold(program, loop, cells, p + op->offset, tracksHighest) ==
+                    FOLD_HANDS_OVER) {
                     if (tracksHighest)
                         RaiseHighest(runState.highest, p + loop.reachedBefore);
                     p += op->offset;
                     goto handOver;
-                }
-                unsigned char* cell = &CELL;
-                const Term* term = program.terms + loop.firstTerm;
-                const Term* guardsEnd = term + loop.guardCount;
-                while (term < guardsEnd && cell[term->offset] == term->amount)
-                    term++;
-                if (term == guardsEnd) {
-                    if (tracksHighest)
-                        RaiseHighest(runState.highest, p + op->offset + loop.highestOffset);
-                    unsigned passes = FoldedPasses(loop.stepShift, loop.passFactor, *cell);
-                    const Term* termsEnd = program.terms + loop.firstTerm + loop.termCount;
-                    for (; term < termsEnd; term++)
-                        if (term->kind == TERM_SET)
-                            cell[term->offset] = term->amount;
-                        else
-                            cell[term->offset] += static_cast<unsigned char>(term->amount * passes);
-                    *cell = 0;
                 }
             }
             NEXT_OP;
@@ -232,8 +249,19 @@ size_t RunOps(Program& program, size_t at)
                 goto runCode;
             }
             NEXT_OP;
+        OP(O_CLOSE_FOLDING):
+            if (cells[p] != 0) {
+                FoldOutcome outcome = CarryOutFold(program, program.multiplyLoops[op->offset],
+                                                   cells, p, tracksHighest);
+                if (outcome == FOLD_HANDS_OVER)
+                    goto handOver;
+                if (outcome == FOLD_GUARDED)
+                    goto goBack;
+            }
+            NEXT_OP;
         OP(O_CLOSE):
             if (cells[p] != 0) {
+            goBack:
                 at = op->target - 1;  // its O_OPEN, which would enter it again
                 if (--op->amount == 0 && (code = CodeOfHotLoop(program, at)) != nullptr)
                     goto runCode;

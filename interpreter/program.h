@@ -50,6 +50,7 @@
     /* Between segments, on cell p itself. */                                  \
     X(O_OPEN)           /* see below */                                         \
     X(O_CLOSE)          /* cell not 0: go on at `target`, the body's start */   \
+    X(O_CLOSE_FOLDING)  /* an O_CLOSE that first tries multiplyLoops[offset] */ \
                         /* (`amount`: passes left before machine code) */      \
     X(O_SCAN)           /* a folded [>>>] or [<<<]: p += offset until 0 */      \
     X(O_BLOCK)          /* cell not 0: go on at `target` (NO_TARGET: hand over) */ \
@@ -73,17 +74,22 @@
 // translation, the rest of the loop runs as its machine code, made then;
 // before, the count starts again with the passes still to go.
 //
+// O_CLOSE_FOLDING: the end of a loop whose passes repeat the same once its
+// fold's guards hold. With cell p not 0 it carries out the folded loop
+// multiplyLoops[offset] on it, as O_MULTIPLY does, and where the guards do
+// not hold it goes on as O_CLOSE.
+//
 // O_MULTIPLY: a folded loop, whose passes all change the same cells by
 // the same amounts. With cell 0 nothing happens. Otherwise, when
 // lowestOffset would reach left of cell 0, or when the cell never reaches
 // 0 by its step, it hands over as the commands would stand at its
-// `position` (its `[`, or the `]` of a loop that ends with it): the highest
-// cell raised to p + reachedBefore, then p moved by its offset. When a
-// guard cell does not hold its value, nothing happens. Else it raises the
-// highest cell to p + offset + highestOffset and carries out all passes:
-// each cell that a pass adds to gains passes times the amount, each cell
-// that a pass leaves holding a value holds it; then the cell is 0. The
-// segment's O_CHECK covers highestOffset, not lowestOffset.
+// `position`: the highest cell raised to p + reachedBefore, then p moved by
+// its offset. When a guard cell does not hold its value, nothing happens.
+// Else it raises the highest cell to p + offset + highestOffset and
+// carries out all passes: each cell that a pass adds to gains passes times
+// the amount, each cell that a pass leaves holding a value holds it; then
+// the cell is 0. The segment's O_CHECK covers highestOffset, not
+// lowestOffset.
 //
 // O_SCAN: while the cell is not 0, p += offset; before each move to the
 // left that would pass cell 0 it hands over, and the tape grows as the
@@ -128,24 +134,21 @@ struct Op {
     uint32_t position;  // in the text: where the command loop takes over
 };
 
-// One cell that a folded loop changes, at `offset` from its cell: each
-// pass adds `amount` to it (TERM_ADD) or leaves it holding `amount`
-// (TERM_SET). A guard (TERM_GUARD) changes nothing: the loop is carried
-// out at once only when that cell holds `amount`.
-enum TermKind : uint8_t { TERM_ADD, TERM_SET, TERM_GUARD };
-
+// One cell of a folded loop, at `offset` from its cell, with an amount.
 struct Term {
     int32_t offset;
     uint8_t amount;
-    uint8_t kind;
 };
 
 // A folded loop: each pass adds a step to its cell, until it is 0, and
-// changes the cells of its terms, its guards first. A step of 2^stepShift
-// times an odd number ends only from a cell that 2^stepShift divides, after
-// ((cell >> stepShift) * passFactor) mod (256 >> stepShift) passes. When it
-// runs, it reaches the cells from lowestOffset to highestOffset of its cell
-// and raises the highest cell to its cell + highestOffset.
+// changes the cells of its terms. They come in three runs: guards (the
+// loop is carried out at once only when each guard cell holds its amount),
+// sets (each pass leaves the cell holding the amount), adds (each pass
+// adds the amount). A step of 2^stepShift times an odd number ends only
+// from a cell that 2^stepShift divides, after ((cell >> stepShift) *
+// passFactor) mod (256 >> stepShift) passes. When it runs, it reaches the
+// cells from lowestOffset to highestOffset of its cell and raises the
+// highest cell to its cell + highestOffset.
 struct MultiplyLoop {
     int32_t lowestOffset;
     int32_t highestOffset;
@@ -153,8 +156,9 @@ struct MultiplyLoop {
     uint8_t stepShift;
     uint8_t passFactor;
     uint32_t firstTerm;
-    uint32_t guardCount;  // the first terms
-    uint32_t termCount;   // guards included
+    uint32_t guardCount;
+    uint32_t setCount;
+    uint32_t addCount;
 };
 
 // Whether a folded loop whose step has `stepShift` ends from `cell`, and

@@ -5,13 +5,13 @@ reaches 0 still never ends. The random programs of differential.py cover
 the shapes at large."""
 
 from casetest import Case, report, run
-from caskelcase import caskel, dump, test_build
+from caskelcase import dump, test_build
 
 LEFT = "Runtime error (%d): cell index out of range (<0)\n"
 DELAY = "[-]" + "+" * 200 + "[>[-]" + "+" * 200 + "[>[-]" + "+" * 100 + "[-]<-]<-]"
 
 CASES = [
-    # name, text, stdout
+    # name, text, stdout, standard input if any
     ("a counted loop that clears a cell", "+++>>++<<[>>[-]<<-]", dump([0, 0, 0])),
     ("the loop runs no pass", ">>++<<[>>>[-]<<<-]", dump([0, 0, 2])),
     ("a counted loop that adds and clears", "+++++>+>+++<<[->+>[-]<<]", dump([0, 6, 0])),
@@ -23,6 +23,10 @@ CASES = [
     ("nested counting loops", "++++[>+++++[>++++++[>+>++<<-]<-]<-]", dump([0, 0, 0, 120, 240])),
     ("an inner loop that its first pass skips, then a count for the next",
      "+++>>+++++++<<[->[>[-]+<-]+<]", dump([0, 1, 1])),
+    # The same loop on cells read, in a loop around it whose second pass
+    # runs as machine code.
+    ("the same on cells read, twice", "++[>,>,>,<<[->[>[-]+<-]+<]<-]", dump([0, 0, 1, 1]),
+     b"\x03\x00\x07\x03\x00\x07"),
     ("a counted loop reaching left of cell 0", ">+[<<[-]>>-]", LEFT % 4 + dump([0, 1])),
     ("a delay that reaches left of cell 0", ">[-]++[<<[-]>>-]", LEFT % 8 + dump([0, 2])),
 ]
@@ -39,11 +43,12 @@ STILL_RUNNING = 0.3  # seconds
 
 
 def outcomes():
-    for path, prog, switches in [("machine code", caskel(), []),
+    for path, prog, switches in [("machine code", test_build(), ["--eager-machine-code"]),
                                  ("instructions", test_build(), ["--instructions"])]:
-        for name, text, stdout in CASES:
-            case = Case(name, args=[*switches, "-d", "p.b"], files={"p.b": text})
-            result = run(prog, case.args, files=case.files)
+        for name, text, stdout, *stdin in CASES:
+            case = Case(name, args=[*switches, "-d", "p.b"], files={"p.b": text},
+                        stdin=stdin[0] if stdin else b"")
+            result = run(prog, case.args, case.stdin, case.files)
             problems = [] if result.stdout == stdout.encode() else [
                 "  stdout %r, expected %r" % (result.stdout, stdout.encode())]
             yield "%s, %s" % (name, path), problems
