@@ -764,11 +764,11 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold)
         if (passes > 0) {
             for (int c = 0; c < fold.pass.count; c++) {
                 const CellChange& change = fold.pass.cells[c];
+                uint8_t gained = uint8_t(change.amount * passes);
                 if (change.change == HOLDS)
                     AddToSegmentAt(O_SET, change.amount, at, offset + change.offset);
-                else
-                    AddToSegmentAt(O_ADD, uint8_t(change.amount * passes), at,
-                                   offset + change.offset);
+                else if (gained != 0)
+                    AddToSegmentAt(O_ADD, gained, at, offset + change.offset);
             }
             Reach(offset + fold.pass.lowest);
             Reach(offset + fold.pass.highest);

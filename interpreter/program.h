@@ -7,7 +7,9 @@
 // and the segment's moves are made at once by its O_MOVE. A segment that
 // moves begins with an O_CHECK, so that no move inside it can leave the
 // tape. Loops keep their shape: O_OPEN ... O_CLOSE, with folded forms for
-// the common short ones.
+// the loops whose passes change the cells by amounts known beforehand
+// (O_MULTIPLY, or O_CLOSE_FOLDING once some cells hold their values) and
+// for scans.
 //
 // The form is made only for texts whose loops are matched the same way by
 // the commands and by the forward scan (which counts every bracket byte,
