@@ -255,13 +255,15 @@ size_t RunOps(Program& program, size_t at)
                                                    cells, p, tracksHighest);
                 if (outcome == FOLD_HANDS_OVER)
                     goto handOver;
-                if (outcome == FOLD_GUARDED)
-                    goto goBack;
+                if (outcome == FOLD_GUARDED) {
+                    at = op->target - 1;
+                    if (--op->amount == 0 && (code = CodeOfHotLoop(program, at)) != nullptr)
+                        goto runCode;
+                }
             }
             NEXT_OP;
         OP(O_CLOSE):
             if (cells[p] != 0) {
-            goBack:
                 at = op->target - 1;  // its O_OPEN, which would enter it again
                 if (--op->amount == 0 && (code = CodeOfHotLoop(program, at)) != nullptr)
                     goto runCode;
