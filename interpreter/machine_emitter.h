@@ -63,7 +63,7 @@ struct Emitter : Code {
         size_t first = labelCount;
         for (size_t i = 0; i < count; i++) {
             if (!Reserve(labels, labelCapacity, labelCount)) {
-                failed = 1;
+                RanOutOfMemory();
                 return 0;
             }
             labels[labelCount].at = UNBOUND;
@@ -99,7 +99,7 @@ struct Emitter : Code {
         if (Reserve(patches, patchCapacity, patchCount))
             patches[patchCount++] = {at, label};
         else
-            failed = 1;
+            RanOutOfMemory();
     }
     // Sets the distance of every jump, once all labels are bound.
     void SetDistances()
@@ -146,7 +146,7 @@ struct Emitter : Code {
             stubs[stubCount] = stub;
             stubs[stubCount++].label = label;
         } else {
-            failed = 1;
+            RanOutOfMemory();
         }
         return label;
     }

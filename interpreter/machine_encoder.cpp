@@ -13,7 +13,7 @@ void Byte(Code& code, unsigned char b)
     if (Reserve(code.bytes, code.capacity, code.used))
         code.bytes[code.used++] = b;
     else
-        code.failed = 1;
+        code.RanOutOfMemory();
 }
 
 // The `count` low bytes of `value`, the lowest first.

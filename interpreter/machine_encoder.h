@@ -15,6 +15,13 @@ struct Code {
     size_t used = 0;
     size_t capacity = 0;
     int failed = 0;
+    int outOfMemory = 0;  // failed for want of memory
+
+    void RanOutOfMemory()
+    {
+        failed = 1;
+        outOfMemory = 1;
+    }
 };
 
 // The general registers by their number in the encoding.

@@ -805,10 +805,14 @@ MachineCode TranslateLoop(const Program& program, size_t open)
         return nullptr;
     Translator t(program, open);
     void* placed = nullptr;
+    int outOfMemory = 1;
     if (t.Prepare()) {
         t.WriteAll();
-        if (!t.e.failed)
+        outOfMemory = t.e.outOfMemory;
+        if (!t.e.failed) {
             placed = Place(t.e.bytes, t.e.used);
+            outOfMemory = placed == nullptr;  // or executable memory refused
+        }
     }
     free(t.movedBefore);
     free(t.barringBefore);
@@ -817,6 +821,10 @@ MachineCode TranslateLoop(const Program& program, size_t open)
     free(t.e.labels);
     free(t.e.patches);
     free(t.e.stubs);
+    // Every later try would fail the same way, and each costs as much as
+    // a translation: the rest of the run goes on in the ops.
+    if (outOfMemory)
+        machineCodeAllowed = 0;
     if (placed == nullptr)
         return nullptr;
     machineCodeMade++;

@@ -46,22 +46,30 @@ uint32_t PassesToPay(size_t size)
 // The machine code of the loop at `open`, whose O_CLOSE has counted a
 // round of its passes down to 0: made once they have paid for it, nullptr
 // before. A translation that fails is tried again once the passes have
-// paid anew.
+// paid anew, as long as machine code is allowed (memory for it has not
+// run out); after that a loop without code only counts on.
 static MachineCode CodeOfHotLoop(Program& program, size_t open)
 {
+    Op& close = program.ops[program.ops[open].target - 1];
     LoopCode* entry = LoopCodeEntry(program, open);
-    if (entry == program.loopCode + program.loopCodeCount || entry->open != open) {
+    int listed = entry != program.loopCode + program.loopCodeCount && entry->open == open;
+    if (listed && entry->code != nullptr)
+        return entry->code;
+    if (!machineCodeAllowed) {
+        close.amount = UINT8_MAX;
+        return nullptr;
+    }
+    if (!listed) {
         size_t index = size_t(entry - program.loopCode);
-        if (!Reserve(program.loopCode, program.loopCodeCapacity, program.loopCodeCount))
-            return nullptr;  // counted again later
+        if (!Reserve(program.loopCode, program.loopCodeCapacity, program.loopCodeCount)) {
+            machineCodeAllowed = 0;
+            return nullptr;
+        }
         entry = program.loopCode + index;
         memmove(entry + 1, entry, (program.loopCodeCount - index) * sizeof(LoopCode));
         program.loopCodeCount++;
         *entry = {uint32_t(open), 0, nullptr};
-    } else if (entry->code != nullptr) {
-        return entry->code;
     }
-    Op& close = program.ops[program.ops[open].target - 1];
     uint32_t passes = PassesToPay(size_t(program.ops[open].target) - open);
     entry->passes += CountdownFor(passes - entry->passes);  // the round that has ended
     if (entry->passes < passes) {

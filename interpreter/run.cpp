@@ -244,8 +244,10 @@ static int RunCommands(uint32_t at, uint32_t* loopStack, int loopDepth)
 }
 
 // The command loop takes over at ops[at]: its loop stack holds the loops
-// that enclose that op.
-static int HandOver(const Program& program, size_t at)
+// that enclose that op. It needs neither the ops nor their machine code,
+// which are given back first: where the tape could not grow, their memory
+// may be what it lacked.
+static int HandOver(Program& program, size_t at)
 {
     uint32_t loopStack[LOOP_LIMIT];
     int loopDepth = 0;
@@ -254,7 +256,9 @@ static int HandOver(const Program& program, size_t at)
         if (op.kind == O_OPEN && (op.target == NO_TARGET || size_t(op.target) > at))
             loopStack[loopDepth++] = op.position + 1;
     }
-    return RunCommands(program.ops[at].position, loopStack, loopDepth);
+    uint32_t position = program.ops[at].position;
+    FreeProgram(program);
+    return RunCommands(position, loopStack, loopDepth);
 }
 
 int RunText()

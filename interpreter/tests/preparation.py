@@ -71,6 +71,12 @@ run_cases(program("caskel"), [
             "++" + "[->+>[>]<<]>+." * TRANSLATED_LOOPS,
             translated_in_part(LOOPS_OUTPUT[2:TRANSLATED_LOOPS + 2], TRANSLATED_LOOPS),
             "--eager-machine-code --report-machine-code"),
+    # The machine code has taken the memory that the tape then needs: the
+    # command loop takes over without the code, and the tape gets it.
+    limited("100,000 loops with machine code, then a million cells of tape, under 48 MB", 48,
+            "++" + "[->+>[>]<<]>+." * TRANSLATED_LOOPS + ">" * 1000000 + "+++.",
+            translated_in_part(LOOPS_OUTPUT[2:TRANSLATED_LOOPS + 2] + b"\x03", TRANSLATED_LOOPS),
+            "--eager-machine-code --report-machine-code"),
     limited("a hot loop around loops nested a million deep, translated under 96 MB", 96,
             DEEP_IN_HOT_LOOP, "Amachine code: 1 loops\n", "--report-machine-code"),
     limited("32 MB of comments, then a hello, under 128 MB", 128,
