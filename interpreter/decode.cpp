@@ -182,8 +182,6 @@ struct LoopAnalysis {
     int failed = 0;  // memory ran out
     int followingPasses = 0;
 
-    ~LoopAnalysis() { free(folds); }
-
     // The analysis of the loop whose `[` is at `at`, made once, with
     // `nesting` loops open when it is entered, itself included: one that
     // the command loop cannot enter does not fold. SIZE_MAX when memory
@@ -930,6 +928,7 @@ void DecodeProgram(Program& program)
     free(decoder.loops);
     free(decoder.blocks);
     free(decoder.segment);
+    free(decoder.analysis.folds);
     // Where memory runs out, the command loop carries out the text: it
     // needs far less memory.
     if (decoder.failed || !decoder.structured)
