@@ -21,7 +21,7 @@ void Emitter::LoadFor(size_t label)
         }
 }
 
-int Fetch(Emitter& e, int32_t offset)
+int CellInRegister(Emitter& e, int32_t offset)
 {
     for (int i = 0; i < VALUE_REGISTERS; i++)
         if (e.held.cell[i] == offset)

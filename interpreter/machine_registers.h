@@ -51,7 +51,7 @@ void LoadCell(Emitter& e, int reg, int32_t offset);
 
 // The value register that holds the cell at `offset`, read from memory if
 // none holds it yet.
-int Fetch(Emitter& e, int32_t offset);
+int CellInRegister(Emitter& e, int32_t offset);
 
 // The cell at `offset` was changed in memory alone.
 void ForgetCell(Emitter& e, int32_t offset);

@@ -55,7 +55,7 @@ void TestCell(Emitter& e, int32_t offset)
 
 void TestHeldCell(Emitter& e, int32_t offset)
 {
-    TestRegister(e, Fetch(e, offset));
+    TestRegister(e, CellInRegister(e, offset));
 }
 
 void SetCell(Emitter& e, int32_t offset, uint8_t value)
@@ -73,7 +73,7 @@ void SetCell(Emitter& e, int32_t offset, uint8_t value)
 
 void AddToCell(Emitter& e, int32_t offset, uint8_t amount)
 {
-    int reg = Fetch(e, offset);
+    int reg = CellInRegister(e, offset);
     RegisterImmediate(e, ADD_BYTE_IMMEDIATE, BYTE, reg, amount);
     StoreByte(e, reg, CURSOR, offset);
 }
@@ -330,7 +330,7 @@ struct Translator {
             }
         }
         for (int f = 0; f < found; f++)
-            Fetch(e, cells[f]);
+            CellInRegister(e, cells[f]);
     }
 
     void Multiply(size_t index, int checked)
@@ -374,8 +374,8 @@ struct Translator {
             for (uint32_t i = 0; i < termsEnd; i++)
                 if ((i < loop.guardCount || i >= setsEnd) &&
                     (!checked || cell + terms[i].offset >= 0))
-                    Fetch(e, cell + terms[i].offset);
-        int value = Fetch(e, cell);
+                    CellInRegister(e, cell + terms[i].offset);
+        int value = CellInRegister(e, cell);
         TestRegister(e, value);
         e.Jump(EQUAL, zero);
         // Left of cell 0, or where the cell never reaches 0, the ops go on
@@ -398,7 +398,7 @@ struct Translator {
         if (loop.stepShift > 0)  // the passes mod 256 >> stepShift
             RegisterImmediate(e, AND_IMMEDIATE, DWORD, RAX, 255u >> loop.stepShift);
         for (uint32_t i = 0; i < loop.guardCount; i++) {
-            RegisterImmediate(e, CMP_IMMEDIATE, DWORD, Fetch(e, cell + terms[i].offset),
+            RegisterImmediate(e, CMP_IMMEDIATE, DWORD, CellInRegister(e, cell + terms[i].offset),
                               terms[i].amount);
             e.Jump(NOT_EQUAL, guarded);
         }
@@ -408,7 +408,7 @@ struct Translator {
             SetCell(e, cell + terms[i].offset, terms[i].amount);
         for (uint32_t i = setsEnd; i < termsEnd; i++) {
             int32_t term = cell + terms[i].offset;
-            int reg = Fetch(e, term);
+            int reg = CellInRegister(e, term);
             if (terms[i].amount == 1) {
                 RegisterRegister(e, ADD_BYTE, BYTE, RAX, reg);
             } else if (terms[i].amount == 255) {
@@ -548,7 +548,7 @@ struct Translator {
             SetCell(e, offset, op.amount);
             break;
         case O_OUTPUT:
-            RegisterRegister(e, MOV_STORE, DWORD, Fetch(e, offset), RDI);
+            RegisterRegister(e, MOV_STORE, DWORD, CellInRegister(e, offset), RDI);
             Call(e, reinterpret_cast<const void*>(&PutCell));
             TestRegister(e, RAX);
             e.Jump(EQUAL, e.Exit(program.opCount - 1));  // a failed write ends the run
@@ -561,7 +561,7 @@ struct Translator {
             Multiply(index, checked);
             break;
         case O_WRITE_NUMBER:
-            RegisterRegister(e, MOV_STORE, DWORD, Fetch(e, offset), RDI);
+            RegisterRegister(e, MOV_STORE, DWORD, CellInRegister(e, offset), RDI);
             Call(e, reinterpret_cast<const void*>(&WriteNumber));
             TestRegister(e, RAX);
             e.Jump(EQUAL, e.Exit(program.opCount - 1));
