@@ -681,8 +681,9 @@ struct Translator {
     // segments, when its passes reach a known range of cells. Its entry
     // tests the range where the passes cannot widen it, each pass where they
     // can; where the range is not on the tape, the run goes on in the
-    // checked body that follows.
-    int Unchecked(const Copy& copy, size_t index)
+    // checked body that follows. Gives 0, having written nothing, where the
+    // loop has no such copy.
+    int WriteUncheckedCopy(const Copy& copy, size_t index)
     {
         const Op& op = ops[index];
         size_t loopEnd = RepeatingEnd(index);
@@ -743,7 +744,7 @@ struct Translator {
                 size_t loopEnd = i > open ? RepeatingEnd(i - 1) : 0;
                 e.Bind(label, loopEnd == 0 || Balanced(i, loopEnd));
             }
-            if (checked && ops[i].kind == O_OPEN && Unchecked(copy, i))
+            if (checked && ops[i].kind == O_OPEN && WriteUncheckedCopy(copy, i))
                 continue;
             Translate(copy, i, checked);
         }
