@@ -394,7 +394,7 @@ size_t LoopAnalysis::Analyse(uint32_t at, size_t nesting)
 }
 
 // The op of a command that only changes its cell or writes it.
-uint8_t SimpleOp(uint8_t command)
+uint8_t SimpleOp(Command command)
 {
     switch (command) {
     case CMD_OUTPUT: return O_OUTPUT;
@@ -411,8 +411,27 @@ uint8_t SimpleOp(uint8_t command)
     case CMD_OR_STORAGE: return O_OR_STORAGE;
     case CMD_SUBTRACT_STORAGE: return O_SUBTRACT_STORAGE;
     case CMD_MULTIPLY_STORAGE: return O_MULTIPLY_STORAGE;
-    default: return O_ADD_STORAGE;
+    case CMD_ADD_STORAGE: return O_ADD_STORAGE;
+    // Decode gives these ops of their own and never asks for them here.
+    case CMD_COMMENT:
+    case CMD_PLUS:
+    case CMD_MINUS:
+    case CMD_RIGHT:
+    case CMD_LEFT:
+    case CMD_OPEN:
+    case CMD_CLOSE:
+    case CMD_STOP:
+    case CMD_ZERO:
+    case CMD_COMMENT_LINE:
+    case CMD_TO_CELL_ZERO:
+    case CMD_BLOCK:
+    case CMD_BREAK_PROMPT:
+    case CMD_DIVIDE_STORAGE:
+    case CMD_DIGIT_KEY:
+    case CMD_NEXT_BYTE:
+        break;
     }
+    abort();
 }
 
 const uint32_t NO_FOLD = UINT32_MAX;
@@ -844,7 +863,7 @@ void Decoder::Decode()
     while (at < textLength && structured && !failed) {
         LandBlocks(at);
         unsigned char byte = text[at];
-        uint8_t command = commandOf[byte];
+        Command command = Command(commandOf[byte]);
         uint32_t next = at + 1;
         switch (command) {
         case CMD_COMMENT:
@@ -904,7 +923,21 @@ void Decoder::Decode()
                 EmitBetweenSegments(O_HAND_OVER, at);  // no byte follows
             }
             break;
-        default:
+        case CMD_OUTPUT:
+        case CMD_INPUT:
+        case CMD_RANDOM:
+        case CMD_WRITE_NUMBER:
+        case CMD_STORE:
+        case CMD_FETCH:
+        case CMD_SHIFT_RIGHT:
+        case CMD_SHIFT_LEFT:
+        case CMD_COMPLEMENT:
+        case CMD_XOR_STORAGE:
+        case CMD_AND_STORAGE:
+        case CMD_OR_STORAGE:
+        case CMD_SUBTRACT_STORAGE:
+        case CMD_MULTIPLY_STORAGE:
+        case CMD_ADD_STORAGE:
             AddToSegment(SimpleOp(command), 0, at);
             break;
         }
