@@ -54,6 +54,15 @@ static uint32_t ScanEnd(uint32_t at, int* failed)
     return scanEnds[std::lower_bound(openPositions, openPositions + openCount, at) - openPositions];
 }
 
+// Empties the cache, so that a later scan counts the text's `[` bytes anew.
+static void FreeScanEnds()
+{
+    free(openPositions);
+    free(scanEnds);
+    openPositions = scanEnds = nullptr;
+    openCount = 0;
+}
+
 static void RuntimeError(unsigned long position, const char* what)
 {
     WriteText("Runtime error (%lu): %s", position, what);
@@ -277,8 +286,6 @@ int RunText()
             memoryLeft = HandOver(program, at);
     }
     FreeProgram(program);
-    free(openPositions);
-    free(scanEnds);
-    openPositions = scanEnds = nullptr;
+    FreeScanEnds();
     return memoryLeft;
 }
