@@ -11,19 +11,19 @@
 
 namespace {
 
-// Executable memory, taken in blocks and filled from the front. The blocks
+// Executable memory, taken in areas and filled from the front. The areas
 // stay until the run ends: their code may still be entered.
-struct Block {
+struct CodeArea {
     unsigned char* start;
     size_t size;
 };
-Block* blocks;
-size_t blockCount;
-size_t blockCapacity;
-unsigned char* block;
-size_t blockUsed;
-size_t blockSize;
-const size_t BLOCK_SIZE = 1 << 20;
+CodeArea* areas;
+size_t areaCount;
+size_t areaCapacity;
+unsigned char* currentArea;  // the one being filled
+size_t areaUsed;
+size_t areaSize;
+const size_t AREA_SIZE = 1 << 20;
 const size_t PAGE_SIZE = 4096;
 
 }  // namespace
@@ -33,29 +33,29 @@ namespace machine {
 // Copies `length` bytes of machine code into executable memory.
 void* Place(const unsigned char* bytes, size_t length)
 {
-    if (block == nullptr || blockUsed + length > blockSize) {
-        size_t size = length > BLOCK_SIZE ? (length + 4095) / 4096 * 4096 : BLOCK_SIZE;
-        if (!Reserve(blocks, blockCapacity, blockCount))
+    if (currentArea == nullptr || areaUsed + length > areaSize) {
+        size_t size = length > AREA_SIZE ? (length + 4095) / 4096 * 4096 : AREA_SIZE;
+        if (!Reserve(areas, areaCapacity, areaCount))
             return nullptr;
         void* fresh = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (fresh == MAP_FAILED)
             return nullptr;
-        block = static_cast<unsigned char*>(fresh);
-        blocks[blockCount++] = {block, size};
-        blockUsed = 0;
-        blockSize = size;
+        currentArea = static_cast<unsigned char*>(fresh);
+        areas[areaCount++] = {currentArea, size};
+        areaUsed = 0;
+        areaSize = size;
     }
     // Only the pages that the code lands on change their rights: the
     // kernel's work for a change grows with the pages it covers.
-    size_t firstPage = blockUsed / PAGE_SIZE * PAGE_SIZE;
-    size_t span = (blockUsed + length + PAGE_SIZE - 1) / PAGE_SIZE * PAGE_SIZE - firstPage;
-    if (mprotect(block + firstPage, span, PROT_READ | PROT_WRITE) != 0)
+    size_t firstPage = areaUsed / PAGE_SIZE * PAGE_SIZE;
+    size_t span = (areaUsed + length + PAGE_SIZE - 1) / PAGE_SIZE * PAGE_SIZE - firstPage;
+    if (mprotect(currentArea + firstPage, span, PROT_READ | PROT_WRITE) != 0)
         return nullptr;
-    memcpy(block + blockUsed, bytes, length);
-    if (mprotect(block + firstPage, span, PROT_READ | PROT_EXEC) != 0)
+    memcpy(currentArea + areaUsed, bytes, length);
+    if (mprotect(currentArea + firstPage, span, PROT_READ | PROT_EXEC) != 0)
         return nullptr;
-    void* placed = block + blockUsed;
-    blockUsed += (length + 15) / 16 * 16;
+    void* placed = currentArea + areaUsed;
+    areaUsed += (length + 15) / 16 * 16;
     return placed;
 }
 
@@ -63,12 +63,12 @@ void* Place(const unsigned char* bytes, size_t length)
 
 void FreeMachineCode()
 {
-    for (size_t i = 0; i < blockCount; i++)
-        munmap(blocks[i].start, blocks[i].size);
-    free(blocks);
-    blocks = nullptr;
-    blockCount = blockCapacity = 0;
-    block = nullptr;
+    for (size_t i = 0; i < areaCount; i++)
+        munmap(areas[i].start, areas[i].size);
+    free(areas);
+    areas = nullptr;
+    areaCount = areaCapacity = 0;
+    currentArea = nullptr;
 }
 
 #else
