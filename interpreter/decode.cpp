@@ -453,8 +453,8 @@ struct PendingBlock {
 struct Decoder {
     Program& program;
     size_t opCapacity = 0;
-    size_t multiplyCapacity = 0;
-    size_t multiplyCount = 0;
+    size_t foldedCapacity = 0;
+    size_t foldedCount = 0;
     size_t termCapacity = 0;
     size_t termCount = 0;
 
@@ -543,8 +543,8 @@ struct Decoder {
         uint8_t added = 0;
         for (size_t i = segmentCount; i > 0 && segmentCount - i < LOOKBACK; i--) {
             const Op& op = segment[i - 1];
-            if (op.kind == O_MULTIPLY) {
-                const MultiplyLoop& loop = program.multiplyLoops[op.target];
+            if (op.kind == O_FOLDED_LOOP) {
+                const FoldedLoop& loop = program.foldedLoops[op.target];
                 if (op.offset == cell && loop.guardCount == 0) {
                     *value = added;
                     return 1;
@@ -712,15 +712,15 @@ int Decoder::Scan(uint32_t at, uint32_t* behind)
 }
 
 // The folded loop of `fold`, its cell's change left out; its index in
-// multiplyLoops.
+// foldedLoops.
 uint32_t Decoder::AddFold(const LoopFold& fold)
 {
     if (!Reserve(program.terms, termCapacity, termCount, fold.guardCount + fold.pass.count) ||
-        !Reserve(program.multiplyLoops, multiplyCapacity, multiplyCount)) {
+        !Reserve(program.foldedLoops, foldedCapacity, foldedCount)) {
         failed = 1;
         return 0;
     }
-    MultiplyLoop& loop = program.multiplyLoops[multiplyCount];
+    FoldedLoop& loop = program.foldedLoops[foldedCount];
     loop = {fold.pass.lowest, fold.pass.highest, 0, 0, 0, uint32_t(termCount), 0, 0, 0};
     StepOfFold(fold.step, &loop.stepShift, &loop.passFactor);
     for (int g = 0; g < fold.guardCount; g++)
@@ -728,7 +728,7 @@ uint32_t Decoder::AddFold(const LoopFold& fold)
     loop.guardCount = uint32_t(fold.guardCount);
     loop.setCount = AddTerms(fold, HOLDS);
     loop.addCount = AddTerms(fold, GAINS);
-    return uint32_t(multiplyCount++);
+    return uint32_t(foldedCount++);
 }
 
 // The terms of the cells that the pass of `fold` leaves with `change`, but
@@ -805,8 +805,8 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold)
         return 1;
     }
     uint32_t loop = AddFold(fold);
-    program.multiplyLoops[loop].reachedBefore = int32_t(highest);
-    AddToSegment(O_MULTIPLY, 0, at, int32_t(loop));
+    program.foldedLoops[loop].reachedBefore = int32_t(highest);
+    AddToSegment(O_FOLDED_LOOP, 0, at, int32_t(loop));
     TapeHolds(offset + fold.pass.highest);
     *behind = fold.behind;
     return 1;
@@ -839,7 +839,7 @@ void Decoder::Close(uint32_t at)
     if (loop.endFold != NO_FOLD) {
         // The segment's check covers the cells that the rest of the passes reach.
         StartSegmentAt(at);
-        TapeHolds(offset + program.multiplyLoops[loop.endFold].highestOffset);
+        TapeHolds(offset + program.foldedLoops[loop.endFold].highestOffset);
     }
     // A block that lands on the `]` has ended the segment there, so that
     // the loop keeps its test.
@@ -971,7 +971,7 @@ void DecodeProgram(Program& program)
 void FreeProgram(Program& program)
 {
     free(program.ops);
-    free(program.multiplyLoops);
+    free(program.foldedLoops);
     free(program.terms);
     free(program.loopCode);
     program = {};

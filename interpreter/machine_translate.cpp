@@ -316,7 +316,7 @@ struct Translator {
             case O_OUTPUT: case O_INPUT: case O_WRITE_NUMBER: case O_RANDOM: case O_DIGIT_KEY:
             case O_BREAK_PROMPT:
                 return;
-            case O_ADD: case O_MULTIPLY: case O_OPEN: case O_CLOSE: case O_CLOSE_FOLDING: {
+            case O_ADD: case O_FOLDED_LOOP: case O_OPEN: case O_CLOSE: case O_CLOSE_FOLDING: {
                 int64_t cell = Moved(i) - Moved(body) + (op.kind == O_CLOSE_FOLDING ? 0 : op.offset);
                 int known = !FitsDistance(cell);
                 for (int f = 0; f < found; f++)
@@ -333,11 +333,11 @@ struct Translator {
             CellInRegister(e, cells[f]);
     }
 
-    void Multiply(size_t index, int checked)
+    void WriteFoldedLoop(size_t index, int checked)
     {
         const Op& op = ops[index];
         size_t skip = e.NewLabels(1);
-        Fold(index, op.offset, program.multiplyLoops[op.target], checked, skip, skip);
+        Fold(index, op.offset, program.foldedLoops[op.target], checked, skip, skip);
         e.Bind(skip);
     }
 
@@ -346,7 +346,7 @@ struct Translator {
     {
         const Op& op = ops[index];
         size_t behind = e.NewLabels(1);
-        Fold(index, 0, program.multiplyLoops[op.offset], checked, behind,
+        Fold(index, 0, program.foldedLoops[op.offset], checked, behind,
              Label(copy, size_t(op.target)));
         e.Bind(behind);
     }
@@ -354,7 +354,7 @@ struct Translator {
     // The folded loop on the cell at `cell`: with the cell 0 the run goes
     // on at `zero`, where a guard does not hold at `guarded`, and behind it
     // once it is carried out.
-    void Fold(size_t index, int32_t cell, const MultiplyLoop& loop, int checked, size_t zero,
+    void Fold(size_t index, int32_t cell, const FoldedLoop& loop, int checked, size_t zero,
               size_t guarded)
     {
         const Term* terms = program.terms + loop.firstTerm;
@@ -557,8 +557,8 @@ struct Translator {
             Call(e, reinterpret_cast<const void*>(&GetByte));
             StoreByte(e, RAX, CURSOR, offset);
             break;
-        case O_MULTIPLY:
-            Multiply(index, checked);
+        case O_FOLDED_LOOP:
+            WriteFoldedLoop(index, checked);
             break;
         case O_WRITE_NUMBER:
             RegisterRegister(e, MOV_STORE, DWORD, CellInRegister(e, offset), RDI);
@@ -698,11 +698,11 @@ struct Translator {
             if (ops[i].kind == O_CHECK) {
                 lowest = std::min(lowest, at + ops[i].offset);
                 highest = std::max(highest, at + ops[i].target);
-            } else if (ops[i].kind == O_MULTIPLY) {
+            } else if (ops[i].kind == O_FOLDED_LOOP) {
                 lowest = std::min(lowest, at + ops[i].offset +
-                                              program.multiplyLoops[ops[i].target].lowestOffset);
+                                              program.foldedLoops[ops[i].target].lowestOffset);
             } else if (ops[i].kind == O_CLOSE_FOLDING) {
-                lowest = std::min(lowest, at + program.multiplyLoops[ops[i].offset].lowestOffset);
+                lowest = std::min(lowest, at + program.foldedLoops[ops[i].offset].lowestOffset);
             }
         }
         if (highest == INT64_MIN && lowest == 0)

@@ -97,7 +97,7 @@ enum FoldOutcome { FOLD_DONE, FOLD_GUARDED, FOLD_HANDS_OVER };
 // reach left of cell 0 or never end, it hands over. Inlined: it runs as
 // often as the ops around it.
 [[gnu::always_inline]] static inline FoldOutcome CarryOutFold(const Program& program,
-                                                             const MultiplyLoop& loop,
+                                                             const FoldedLoop& loop,
                                                              unsigned char* cells, size_t index,
                                                              int tracksHighest)
 {
@@ -191,9 +191,9 @@ size_t RunOps(Program& program, size_t at)
         OP(O_INPUT):
             CELL = static_cast<unsigned char>(getchar());
             NEXT_OP;
-        OP(O_MULTIPLY):
+        OP(O_FOLDED_LOOP):
             if (CELL != 0) {
-                const MultiplyLoop& loop = program.multiplyLoops[op->target];
+                const FoldedLoop& loop = program.foldedLoops[op->target];
                 if (CarryOutFold(program, loop, cells, p + op->offset, tracksHighest) ==
                     FOLD_HANDS_OVER) {
                     if (tracksHighest)
@@ -259,7 +259,7 @@ size_t RunOps(Program& program, size_t at)
             NEXT_OP;
         OP(O_CLOSE_FOLDING):
             if (cells[p] != 0) {
-                FoldOutcome outcome = CarryOutFold(program, program.multiplyLoops[op->offset],
+                FoldOutcome outcome = CarryOutFold(program, program.foldedLoops[op->offset],
                                                    cells, p, tracksHighest);
                 if (outcome == FOLD_HANDS_OVER)
                     goto handOver;

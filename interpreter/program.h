@@ -8,7 +8,7 @@
 // moves begins with an O_CHECK, so that no move inside it can leave the
 // tape. Loops keep their shape: O_OPEN ... O_CLOSE, with folded forms for
 // the loops whose passes change the cells by amounts known beforehand
-// (O_MULTIPLY, or O_CLOSE_FOLDING once some cells hold their values) and
+// (O_FOLDED_LOOP, or O_CLOSE_FOLDING once some cells hold their values) and
 // for scans.
 //
 // The form is made only for texts whose loops are matched the same way by
@@ -35,7 +35,7 @@
     X(O_SET)            /* cell = amount */                                     \
     X(O_OUTPUT)                                                                 \
     X(O_INPUT)          /* the end of input stores 255 */                       \
-    X(O_MULTIPLY)       /* a folded loop, multiplyLoops[target] */              \
+    X(O_FOLDED_LOOP)    /* a folded loop, foldedLoops[target] */                \
     X(O_WRITE_NUMBER)   /* the cell in decimal */                               \
     X(O_RANDOM)                                                                 \
     X(O_STORE)                                                                  \
@@ -52,7 +52,7 @@
     /* Between segments, on cell p itself. */                                  \
     X(O_OPEN)           /* see below */                                         \
     X(O_CLOSE)          /* cell not 0: go on at `target`, the body's start */   \
-    X(O_CLOSE_FOLDING)  /* an O_CLOSE that first tries multiplyLoops[offset] */ \
+    X(O_CLOSE_FOLDING)  /* an O_CLOSE that first tries foldedLoops[offset] */   \
                         /* (`amount`: passes left before machine code) */      \
     X(O_SCAN)           /* a folded [>>>] or [<<<]: p += offset until 0 */      \
     X(O_BLOCK)          /* cell not 0: go on at `target` (NO_TARGET: hand over) */ \
@@ -78,10 +78,10 @@
 //
 // O_CLOSE_FOLDING: the end of a loop whose passes repeat the same once its
 // fold's guards hold. With cell p not 0 it carries out the folded loop
-// multiplyLoops[offset] on it, as O_MULTIPLY does, and where the guards do
+// foldedLoops[offset] on it, as O_FOLDED_LOOP does, and where the guards do
 // not hold it goes on as O_CLOSE.
 //
-// O_MULTIPLY: a folded loop, whose passes all change the same cells by
+// O_FOLDED_LOOP: a folded loop, whose passes all change the same cells by
 // the same amounts. With cell 0 nothing happens. Otherwise, when
 // lowestOffset would reach left of cell 0, or when the cell never reaches
 // 0 by its step, it hands over as the commands would stand at its
@@ -100,7 +100,7 @@
 //
 // O_CHECK: when p + offset < 0 or the tape cannot grow to hold
 // p + target, it hands over. The highest cell is raised only by O_MOVE,
-// O_MULTIPLY and O_SCAN, and only when the program tracks it.
+// O_FOLDED_LOOP and O_SCAN, and only when the program tracks it.
 enum OpKind : uint8_t {
 #define PROGRAM_OP_NAME(name) name,
     PROGRAM_OPS(PROGRAM_OP_NAME)
@@ -151,7 +151,7 @@ struct Term {
 // passFactor) mod (256 >> stepShift) passes. When it runs, it reaches the
 // cells from lowestOffset to highestOffset of its cell and raises the
 // highest cell to its cell + highestOffset.
-struct MultiplyLoop {
+struct FoldedLoop {
     int32_t lowestOffset;
     int32_t highestOffset;
     int32_t reachedBefore;  // the highest offset that the moves of its segment reach before it
@@ -184,7 +184,7 @@ typedef size_t (*MachineCode)(struct RunState* state);
 struct Program {
     Op* ops;
     size_t opCount;
-    MultiplyLoop* multiplyLoops;
+    FoldedLoop* foldedLoops;
     Term* terms;
     // The highest cell matters only to the cell dump and the break prompt.
     int tracksHighest;
