@@ -526,14 +526,14 @@ struct Decoder {
             if (kind == O_ADD)
                 last.amount += amount;
             else
-                last = {O_SET, amount, int32_t(cell), 0, last.position};
+                last = {O_SET, amount, 0, int32_t(cell), 0, last.position};
             return;
         }
         if (!Reserve(segment, segmentCapacity, segmentCount)) {
             failed = 1;
             return;
         }
-        segment[segmentCount++] = {kind, amount, int32_t(cell), target, position};
+        segment[segmentCount++] = {kind, amount, 0, int32_t(cell), target, position};
     }
 
     // Whether the segment so far leaves the cell at `cell` holding a known
@@ -598,11 +598,11 @@ struct Decoder {
         if (segmentStart == UINT32_MAX)
             return;
         if (lowest < 0 || tapeHighest > 0)
-            Emit({O_CHECK, 0, int32_t(lowest), int32_t(tapeHighest), segmentStart});
+            Emit({O_CHECK, 0, 0, int32_t(lowest), int32_t(tapeHighest), segmentStart});
         for (size_t i = 0; i < segmentCount; i++)
             Emit(segment[i]);
         if (offset != 0 || (highest > 0 && program.tracksHighest))
-            Emit({O_MOVE, 0, int32_t(offset), int32_t(highest), position});
+            Emit({O_MOVE, 0, 0, int32_t(offset), int32_t(highest), position});
         segmentCount = 0;
         offset = lowest = highest = tapeHighest = 0;
         segmentStart = UINT32_MAX;
@@ -612,7 +612,7 @@ struct Decoder {
     void EmitBetweenSegments(uint8_t kind, uint32_t position, int32_t offset = 0)
     {
         Flush(position);
-        Emit({kind, 0, offset, 0, position});
+        Emit({kind, 0, 0, offset, 0, position});
     }
 
     // The segment ends with the cell that it ends on cleared.
@@ -664,7 +664,7 @@ struct Decoder {
     {
         Flush(at);
         const void* colon = memchr(text + at + 1, ':', textLength - at - 1);
-        Emit({O_BLOCK, 0, 0, NO_TARGET, at});
+        Emit({O_BLOCK, 0, 0, 0, NO_TARGET, at});
         if (colon == nullptr)
             return;
         if (!Reserve(blocks, blockCapacity, blockCount)) {
@@ -815,13 +815,13 @@ int Decoder::FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold)
 void Decoder::Open(uint32_t at, uint32_t endFold)
 {
     Flush(at);
-    uint8_t amount = loopCount >= uint32_t(LOOP_LIMIT) ? OPEN_AT_LIMIT : 0;
+    uint8_t flags = loopCount >= uint32_t(LOOP_LIMIT) ? OPEN_AT_LIMIT : 0;
     if (!Reserve(loops, loopCapacity, loopCount)) {
         failed = 1;
         return;
     }
     loops[loopCount++] = {uint32_t(program.opCount), rawDepth, endFold};
-    Emit({O_OPEN, amount, 0, NO_TARGET, at});
+    Emit({O_OPEN, 0, flags, 0, NO_TARGET, at});
     rawDepth++;
 }
 
@@ -847,9 +847,9 @@ void Decoder::Close(uint32_t at)
     Flush(at);
     uint8_t countdown = CountdownFor(PassesToPay(program.opCount + 1 - loop.op));
     if (loop.endFold != NO_FOLD)
-        Emit({O_CLOSE_FOLDING, countdown, int32_t(loop.endFold), int32_t(loop.op + 1), at});
+        Emit({O_CLOSE_FOLDING, countdown, 0, int32_t(loop.endFold), int32_t(loop.op + 1), at});
     else if (!runsOnce)
-        Emit({O_CLOSE, countdown, 0, int32_t(loop.op + 1), at});
+        Emit({O_CLOSE, countdown, 0, 0, int32_t(loop.op + 1), at});
     program.ops[loop.op].target = int32_t(program.opCount);
     loopCount--;
     for (size_t b = blockHead; b < blockCount; b++)
@@ -945,7 +945,7 @@ void Decoder::Decode()
     }
     LandBlocks(textLength);
     Flush(textLength);
-    Emit({O_END, 0, 0, 0, textLength});
+    Emit({O_END, 0, 0, 0, 0, textLength});
 }
 
 }  // namespace

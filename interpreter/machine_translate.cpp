@@ -198,7 +198,7 @@ struct Translator {
     size_t Next(size_t index) const
     {
         const Op& op = ops[index];
-        return op.kind == O_OPEN && op.amount == OPEN_AT_LIMIT ? size_t(op.target) : index + 1;
+        return op.kind == O_OPEN && (op.flags & OPEN_AT_LIMIT) ? size_t(op.target) : index + 1;
     }
 
     size_t TargetsBetween(size_t first, size_t index) const
@@ -227,7 +227,7 @@ struct Translator {
         const Op& op = ops[index];
         if (op.kind == O_SCAN || op.kind == O_TO_CELL_ZERO || op.kind == O_BLOCK)
             return 1;
-        if (op.kind != O_OPEN || op.amount == OPEN_AT_LIMIT)
+        if (op.kind != O_OPEN || (op.flags & OPEN_AT_LIMIT))
             return 0;  // a loop at the limit moves nothing here: its body never runs
         return op.target == NO_TARGET || size_t(op.target) <= index || size_t(op.target) > end ||
                Moved(size_t(op.target)) != Moved(index + 1);
@@ -630,7 +630,7 @@ struct Translator {
         case O_OPEN:
             TestHeldCell(e, offset);
             e.Jump(EQUAL, op.target == NO_TARGET ? e.Exit(index) : Label(copy, size_t(op.target)));
-            if (op.amount == OPEN_AT_LIMIT)
+            if (op.flags & OPEN_AT_LIMIT)
                 e.JumpAlways(e.Exit(index));
             else if (!checked && RepeatingEnd(index) && Balanced(index + 1, RepeatingEnd(index)))
                 Preload(index + 1, RepeatingEnd(index));
@@ -688,7 +688,7 @@ struct Translator {
         const Op& op = ops[index];
         size_t loopEnd = RepeatingEnd(index);
         size_t body = index + 1;
-        if (op.amount == OPEN_AT_LIMIT || loopEnd == 0 ||
+        if ((op.flags & OPEN_AT_LIMIT) || loopEnd == 0 ||
             barringBefore[loopEnd - open] != barringBefore[body - open] ||
             loopEnd - body > copyBudget)
             return 0;

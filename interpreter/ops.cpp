@@ -80,7 +80,7 @@ static MachineCode CodeOfHotLoop(Program& program, size_t open)
     close.amount = CountdownFor(passes);
     entry->code = TranslateLoop(program, open);
     if (entry->code != nullptr)
-        program.ops[open].amount = OPEN_MACHINE_CODE;
+        program.ops[open].flags |= OPEN_MACHINE_CODE;
     return entry->code;
 }
 
@@ -250,9 +250,9 @@ size_t RunOps(Program& program, size_t at)
                 at = op->target - 1;
                 NEXT_OP;
             }
-            if (op->amount == OPEN_AT_LIMIT)
+            if (op->flags & OPEN_AT_LIMIT)
                 goto handOver;
-            if (op->amount == OPEN_MACHINE_CODE) {
+            if (op->flags & OPEN_MACHINE_CODE) {
                 code = CodeOfLoop(program, at);
                 goto runCode;
             }

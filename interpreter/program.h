@@ -65,9 +65,9 @@
 
 // O_OPEN: with cell 0 the run goes on at `target`, behind the loop, or
 // hands over when `target` is NO_TARGET (a `[` without its `]`). Otherwise
-// it enters the loop, or hands over when `amount` is OPEN_AT_LIMIT (the
-// loop stack is full there), or runs the loop's machine code when `amount`
-// is OPEN_MACHINE_CODE. A loop whose body clears its cell last runs at
+// it enters the loop, or hands over when its `flags` hold OPEN_AT_LIMIT
+// (the loop stack is full there), or runs the loop's machine code when they
+// hold OPEN_MACHINE_CODE. A loop whose body clears its cell last runs at
 // most once and has no O_CLOSE.
 //
 // O_CLOSE: each pass that goes back counts its `amount` down; where it
@@ -108,7 +108,9 @@ enum OpKind : uint8_t {
 };
 
 static const int32_t NO_TARGET = -1;
-static const uint8_t OPEN_AT_LIMIT = 1;   // in O_OPEN's amount
+// O_OPEN's flags.
+static const uint8_t OPEN_AT_LIMIT = 1;
+static const uint8_t OPEN_MACHINE_CODE = 2;  // the loop has machine code
 // A loop is translated once its passes have run about as many ops as its
 // translation costs, so that a loop that stops soon after costs at most
 // twice what the ops alone would: making the machine code of an op takes
@@ -126,15 +128,16 @@ inline uint8_t CountdownFor(uint32_t passes)
 {
     return passes < 255 ? uint8_t(passes) : 255;
 }
-static const uint8_t OPEN_MACHINE_CODE = 2;  // in O_OPEN's amount: the loop has machine code
 
 struct Op {
     uint8_t kind;
     uint8_t amount;
+    uint8_t flags;  // O_OPEN's alone
     int32_t offset;
     int32_t target;
     uint32_t position;  // in the text: where the command loop takes over
 };
+static_assert(sizeof(Op) == 16, "the flags take the padding behind the amount");
 
 // One cell of a folded loop, at `offset` from its cell, with an amount.
 struct Term {
