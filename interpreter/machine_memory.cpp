@@ -30,14 +30,20 @@ const size_t PAGE_SIZE = 4096;
 
 namespace machine {
 
-// Copies `length` bytes of machine code into executable memory.
+// Copies `length` bytes of machine code into executable memory. Each
+// piece of code starts on a page of its own, and a page is made writable
+// only before it first turns executable, never again: so a failed change
+// of rights leaves no code that was placed before unusable, and memory is
+// never writable and executable at once. What a failed piece took stays
+// unused.
 void* Place(const unsigned char* bytes, size_t length)
 {
-    if (currentArea == nullptr || areaUsed + length > areaSize) {
-        size_t size = length > AREA_SIZE ? (length + 4095) / 4096 * 4096 : AREA_SIZE;
+    size_t span = (length + PAGE_SIZE - 1) / PAGE_SIZE * PAGE_SIZE;
+    if (currentArea == nullptr || areaUsed + span > areaSize) {
+        size_t size = span > AREA_SIZE ? span : AREA_SIZE;
         if (!Reserve(areas, areaCapacity, areaCount))
             return nullptr;
-        void* fresh = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* fresh = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (fresh == MAP_FAILED)
             return nullptr;
         currentArea = static_cast<unsigned char*>(fresh);
@@ -45,17 +51,15 @@ void* Place(const unsigned char* bytes, size_t length)
         areaUsed = 0;
         areaSize = size;
     }
+    unsigned char* placed = currentArea + areaUsed;
+    areaUsed += span;
     // Only the pages that the code lands on change their rights: the
     // kernel's work for a change grows with the pages it covers.
-    size_t firstPage = areaUsed / PAGE_SIZE * PAGE_SIZE;
-    size_t span = (areaUsed + length + PAGE_SIZE - 1) / PAGE_SIZE * PAGE_SIZE - firstPage;
-    if (mprotect(currentArea + firstPage, span, PROT_READ | PROT_WRITE) != 0)
+    if (mprotect(placed, span, PROT_READ | PROT_WRITE) != 0)
         return nullptr;
-    memcpy(currentArea + areaUsed, bytes, length);
-    if (mprotect(currentArea + firstPage, span, PROT_READ | PROT_EXEC) != 0)
+    memcpy(placed, bytes, length);
+    if (mprotect(placed, span, PROT_READ | PROT_EXEC) != 0)
         return nullptr;
-    void* placed = currentArea + areaUsed;
-    areaUsed += (length + 15) / 16 * 16;
     return placed;
 }
 

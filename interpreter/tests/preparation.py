@@ -71,6 +71,12 @@ run_cases(program("caskel"), [
             "++" + "[->+>[>]<<]>+." * TRANSLATED_LOOPS,
             translated_in_part(LOOPS_OUTPUT[2:TRANSLATED_LOOPS + 2], TRANSLATED_LOOPS),
             "--eager-machine-code --report-machine-code"),
+    # A loop run twice around them: on its second pass the loops whose
+    # code was made before memory ran out are entered again.
+    limited("100,000 loops with machine code, entered again after memory ran out, under 48 MB", 48,
+            "++[" + ">++[->[>]<]<" * TRANSLATED_LOOPS + "-]" + "+" * 65 + ".",
+            translated_in_part(b"A", TRANSLATED_LOOPS),
+            "--eager-machine-code --report-machine-code"),
     # The machine code has taken the memory that the tape then needs: the
     # command loop takes over without the code, and the tape gets it.
     limited("100,000 loops with machine code, then a million cells of tape, under 48 MB", 48,
