@@ -128,8 +128,12 @@ enum FoldOutcome { FOLD_DONE, FOLD_GUARDED, FOLD_HANDS_OVER };
 // With g++ and clang each op ends by jumping straight to the handler of
 // the next one, through a table of label addresses (an extension of both
 // compilers); the processor predicts those jumps far better than the one
-// jump of a switch. Other compilers get the switch.
-#if defined(__GNUC__)
+// jump of a switch. Other compilers get the switch, and so does a test
+// build that defines CASKEL_SWITCH_DISPATCH, to keep it working.
+#if defined(__GNUC__) && !defined(CASKEL_SWITCH_DISPATCH)
+#define COMPUTED_GOTO
+#endif
+#ifdef COMPUTED_GOTO
 #define OP(kind) kind##_handler
 #define HANDLER_ADDRESS(kind) &&kind##_handler,
 #define NEXT_OP                                \
@@ -154,7 +158,7 @@ size_t RunOps(Program& program, size_t at)
     size_t p = runState.p;
     Op* op;
     MachineCode code;
-#if defined(__GNUC__)
+#ifdef COMPUTED_GOTO
     static const void* const handlers[] = {PROGRAM_OPS(HANDLER_ADDRESS)};
     at--;
     NEXT_OP;
@@ -330,7 +334,7 @@ size_t RunOps(Program& program, size_t at)
         OP(O_END):
             goto handOver;
         }
-#if !defined(__GNUC__)
+#ifndef COMPUTED_GOTO
     }
 #endif
 endOfRun:  // a failed write, or the answer of a break prompt, ends the run
