@@ -2,14 +2,9 @@
 # Times caskel on heavy programs against the same program translated by
 # strov and compiled with cc -O2 (the ratio caskel / compiled is taken in
 # the same run), beside caskel without machine code (the test build's
-# --instructions; "n/a" where that build is missing) and, on the first
-# three programs, Debian's beef interpreter; checks that all of them write
-# the same output.
+# --instructions; "n/a" where that build is missing); checks that all of
+# them write the same output. Each is timed best of three.
 #     bash bench/caskel/run.sh [build folder, default build]
-# beef is a benchmark tool only; the script installs it when it is missing.
-# beef is run once a program (it takes minutes), the others best of three.
-# The programs write plain ASCII: beef leaves out NUL bytes and writes other
-# bytes that are no UTF-8 text as a notice.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "${1:-$here/../../build}")"
@@ -21,13 +16,6 @@ for tool in "$caskel" "$strov"; do
 done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-
-if ! command -v beef > /dev/null; then
-  sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq beef > /dev/null
-fi
 
 . "$here/../timing.sh"
 
@@ -61,7 +49,7 @@ echo 2147483647 > "$work/factor.in"
 python3 "$here/hanoi.py" 7 7 > "$work/guest.b"
 { cat "$work/guest.b"; printf '!'; } > "$work/selfint.in"
 
-printf '%-10s %9s %9s %8s %12s %9s\n' program caskel compiled ratio "no mach.code" beef
+printf '%-10s %9s %9s %8s %12s\n' program caskel compiled ratio "no mach.code"
 for name in mandel hanoi loops mandelrec factor sortsieve selfint primes bounce nest; do
   source="$work/$name.b"
   input="$work/$name.in"
@@ -77,13 +65,6 @@ for name in mandel hanoi loops mandelrec factor sortsieve selfint primes bounce 
     instructions_time=$(best_seconds 3 "$work/out" feed "$input" "$caskel_test" --instructions "$source")
     cmp -s "$work/out" "$work/caskel.out" || { echo "$name: output without machine code differs"; exit 1; }
   fi
-  beef_time=-
-  case "$name" in
-    mandel | hanoi | loops)
-      beef_time=$(best_seconds 1 "$work/out" feed "$input" beef "$source")
-      cmp -s "$work/out" "$work/caskel.out" || { echo "$name: beef output differs"; exit 1; }
-      ;;
-  esac
   case "$name" in
     factor)
       [ "$(cat "$work/caskel.out")" = "2147483647: 2147483647" ] || { echo "factor: wrong factors"; exit 1; } ;;
@@ -91,8 +72,7 @@ for name in mandel hanoi loops mandelrec factor sortsieve selfint primes bounce 
       "$caskel" "$work/guest.b" | cmp -s - "$work/caskel.out" || { echo "selfint: differs from its guest"; exit 1; } ;;
   esac
 
-  awk -v n="$name" -v c="$caskel_time" -v k="$compiled_time" -v i="$instructions_time" -v b="$beef_time" 'BEGIN {
-    printf "%-10s %7.3f s %7.3f s %8.2f %10s %s %7s %s\n", n, c, k, c / k,
-           i == "n/a" ? i : sprintf("%.3f", i), i == "n/a" ? " " : "s",
-           b == "-" ? b : sprintf("%.2f", b), b == "-" ? " " : "s" }'
+  awk -v n="$name" -v c="$caskel_time" -v k="$compiled_time" -v i="$instructions_time" 'BEGIN {
+    printf "%-10s %7.3f s %7.3f s %8.2f %10s %s\n", n, c, k, c / k,
+           i == "n/a" ? i : sprintf("%.3f", i), i == "n/a" ? " " : "s" }'
 done
