@@ -22,6 +22,17 @@ const char kUsage[] =
     "\nTranslates brainfuck source file(s) to C\n"
     "Usage: Strov.EXE Source.b [Source2.b [...]] [> Target.C]\n";
 
+// Size and hash of one reading of a file, so that the generation pass can
+// tell whether it read what the checking pass read.
+struct Fingerprint {
+    uint64_t byteCount;
+    uint64_t contentHash;  // HashBlock over the blocks read
+};
+
+bool SameReading(const Fingerprint& a, const Fingerprint& b) {
+    return a.byteCount == b.byteCount && a.contentHash == b.contentHash;
+}
+
 // What one reading of a source file finds. The counters start at 0 for
 // every file and every pass.
 struct FileScan {
@@ -31,15 +42,7 @@ struct FileScan {
     int32_t nestingDepth;   // '[' less ']', removed loops included
     int32_t initialCell;    // removed leading '>' less removed leading '<'
     uint32_t skippedCount;  // bytes removed as dead code
-    uint64_t byteCount;     // bytes read
-    uint64_t contentHash;   // HashBlock over the blocks read
-};
-
-// Size and hash of a file as the checking pass read it, for the generation
-// pass to compare with its own reading.
-struct Fingerprint {
-    uint64_t byteCount;
-    uint64_t contentHash;
+    Fingerprint reading;
 };
 
 uint64_t HashRound(uint64_t lane, uint64_t word) {
@@ -224,8 +227,8 @@ ReadOutcome ReadSource(FILE* file, FileScan* scan, int32_t* buffer, int64_t capa
     unsigned char block[1 << 16];
     size_t length;
     while ((length = fread(block, 1, sizeof block, file)) > 0) {
-        scan->byteCount += length;
-        scan->contentHash = HashBlock(scan->contentHash, block, length);
+        scan->reading.byteCount += length;
+        scan->reading.contentHash = HashBlock(scan->reading.contentHash, block, length);
         size_t i = 0;
         while (leading && i < length) {
             if (SkipLeadingByte(block[i], scan, &inRemovedLoop)) i++;
@@ -500,7 +503,7 @@ int main(int argc, char** argv) {
         inputTotal += scan.inputCount;
         outputTotal += scan.outputCount;
         if (scan.commandCount > largestCount) largestCount = scan.commandCount;
-        firstReadings[arg] = {scan.byteCount, scan.contentHash};
+        firstReadings[arg] = scan.reading;
     }
 
     // Generation pass: one buffer, sized for the largest file. A file that
@@ -530,8 +533,7 @@ int main(int argc, char** argv) {
             break;
         }
         // A full buffer holds more commands than the file had the first time.
-        if (outcome == kReadBufferFull || scan.byteCount != firstReadings[arg].byteCount ||
-            scan.contentHash != firstReadings[arg].contentHash) {
+        if (outcome == kReadBufferFull || !SameReading(scan.reading, firstReadings[arg])) {
             status = ReadsDifferently(name);
             break;
         }
@@ -565,7 +567,7 @@ int main(int argc, char** argv) {
     if (fflush(stdout) != 0 && writeError == 0) writeError = errno;
     free(commands);
     if (writeError != 0) {
-        // Also after another failure: then the parts before it are cut off too.
+        // Also after another failure: the text written before it is cut off too.
         fprintf(stderr, "Error 0010: cannot write to standard output (%s)\n", strerror(writeError));
         if (status == 0) status = 10;
     }
