@@ -52,7 +52,7 @@ int Layout::namedLabel(const std::string& name, const Place& place)
     auto found = symbols.find(name);
     if (found == symbols.end()) {
         int label = newLabel(name, place);
-        symbols[name] = {LABEL_SYMBOL, label, place};
+        symbols[name] = {LABEL_SYMBOL, label};
         return label;
     }
     if (found->second.kind != LABEL_SYMBOL)
@@ -91,14 +91,14 @@ void Layout::declare(const Stmt& s)
             cell = allocate(1, "var", s.name, s.place);
         else
             fixCell(cell, 1, "var", s.name, s.place);
-        symbols[s.name] = {VAR_SYMBOL, cell, s.place};
+        symbols[s.name] = {VAR_SYMBOL, cell};
     } else if (s.kind == DECLARE_ARRAY) {
         int first = s.cell - 2;
         if (s.cell < 0)
             first = allocate(ARRAY_CELLS, "array", s.name, s.place);
         else
             fixCell(first, ARRAY_CELLS, "array", s.name, s.place);
-        symbols[s.name] = {ARRAY_SYMBOL, first + 2, s.place};
+        symbols[s.name] = {ARRAY_SYMBOL, first + 2};
     } else {
         fixCell(s.cell, 1, "label", s.name, s.place);
         Label label;
@@ -106,7 +106,7 @@ void Layout::declare(const Stmt& s)
         label.cell = s.cell;
         label.mentioned = s.place;
         labels.push_back(label);
-        symbols[s.name] = {LABEL_SYMBOL, (int)labels.size() - 1, s.place};
+        symbols[s.name] = {LABEL_SYMBOL, (int)labels.size() - 1};
     }
 }
 

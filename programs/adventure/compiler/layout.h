@@ -25,7 +25,6 @@ struct Label {
 struct Symbol {
     SymbolKind kind;
     int cell;          // variable cell, array index cell, or label number
-    Place declared;
 };
 
 // One holder of cells, as the cell map shows it.
