@@ -1,5 +1,12 @@
 # Helpers shared by every part of the build.
 
+# place_program(TARGET FOLDER): puts the executable TARGET into the build's
+# FOLDER (tests, tools) in place of bin, with any generator.
+function(place_program target folder)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY $<1:${CMAKE_BINARY_DIR}/${folder}>)
+endfunction()
+
 # add_case_test(NAME SCRIPT [PYTHONPATH DIR ...] [ENVIRONMENT VAR=VALUE ...]):
 # registers a Python table test that uses the shared runner in
 # tests/support and finds the programs in build/bin. PYTHONPATH adds

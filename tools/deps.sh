@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever of the build's tools this
-# machine lacks; does nothing when everything is there.
+# machine lacks; does nothing when everything is there. With --tests it
+# also installs what the tests need beyond the build: clang.
 set -eu
+for_tests=no
+case "${1-}" in
+  --tests) for_tests=yes ;;
+  "") ;;
+  *) echo "usage: tools/deps.sh [--tests]" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 need=()
 command -v cmake   >/dev/null 2>&1 || need+=(cmake)
@@ -10,7 +17,7 @@ command -v gcc     >/dev/null 2>&1 || need+=(gcc)
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 command -v ninja   >/dev/null 2>&1 || need+=(ninja-build)
 # clang makes caskel's sanitized test build, with its sanitizer libraries.
-command -v clang++ >/dev/null 2>&1 || need+=(clang libclang-rt-dev)
+[ "$for_tests" = no ] || command -v clang++ >/dev/null 2>&1 || need+=(clang libclang-rt-dev)
 
 # tcc compiles the game's huge generated C in a fraction of a second; the
 # build falls back to the machine's C compiler where it cannot be had.
@@ -22,11 +29,25 @@ command -v tcc >/dev/null 2>&1 || [ -f "$tcc_marker" ] || want_tcc=yes
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+can_install=yes
+[ ${#sudo_cmd[@]} -eq 0 ] || command -v sudo >/dev/null 2>&1 || can_install=no
 # env carries the setting past sudo, which would drop it from the caller's
 # environment.
 apt_get() { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 
 [ ${#need[@]} -eq 0 ] && [ "$want_tcc" = no ] && exit 0
+if [ "$can_install" = no ]; then
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "Missing: ${need[*]}; installing them takes root or sudo, and this machine has no sudo" >&2
+    exit 1
+  fi
+  mkdir -p build
+  touch "$tcc_marker"
+  echo "tcc is not installed, and installing it takes root or sudo, which this machine lacks:"
+  echo "the game is compiled with the machine's C compiler (not tried again while $tcc_marker exists)"
+  exit 0
+fi
+
 [ ${#need[@]} -eq 0 ] ||
   echo "Installing from Debian's packages the build tools this machine lacks: ${need[*]}"
 [ "$want_tcc" = no ] ||
