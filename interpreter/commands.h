@@ -38,7 +38,7 @@ enum Command : uint8_t {
     CMD_NEXT_BYTE,
 };
 
-extern uint8_t commandOf[256];
+extern Command commandOf[256];
 
 // Fills commandOf for the dialect of the run.
 void SetCommands();

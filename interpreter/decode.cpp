@@ -8,11 +8,12 @@
 #include "program.h"
 #include "reserve.h"
 
-uint8_t commandOf[256];
+Command commandOf[256];
 
 void SetCommands()
 {
-    memset(commandOf, CMD_COMMENT, sizeof commandOf);
+    for (Command& command : commandOf)
+        command = CMD_COMMENT;
     commandOf['+'] = CMD_PLUS;
     commandOf['-'] = CMD_MINUS;
     commandOf['>'] = CMD_RIGHT;
@@ -117,7 +118,7 @@ enum Change : uint8_t { GAINS, HOLDS, UNKNOWN };
 struct CellChange {
     int32_t offset;
     uint8_t amount;
-    uint8_t change;
+    Change change;
 };
 
 // One pass of a loop body, followed command by command.
@@ -213,7 +214,7 @@ uint32_t LoopAnalysis::Follow(uint32_t open, size_t nesting, Pass& pass, int exa
         end = textLength;
     *depth = 1;
     for (uint32_t q = open + 1; q < end; q++) {
-        uint8_t command = commandOf[text[q]];
+        Command command = commandOf[text[q]];
         if (command == CMD_COMMENT)
             continue;
         if (command == CMD_CLOSE)
@@ -394,7 +395,7 @@ size_t LoopAnalysis::Analyse(uint32_t at, size_t nesting)
 }
 
 // The op of a command that only changes its cell or writes it.
-uint8_t SimpleOp(Command command)
+OpKind SimpleOp(Command command)
 {
     switch (command) {
     case CMD_OUTPUT: return O_OUTPUT;
@@ -504,7 +505,7 @@ struct Decoder {
             segmentStart = position;
     }
 
-    void AddToSegment(uint8_t kind, uint8_t amount, uint32_t position, int32_t target = 0)
+    void AddToSegment(OpKind kind, uint8_t amount, uint32_t position, int32_t target = 0)
     {
         AddToSegmentAt(kind, amount, position, offset, target);
     }
@@ -512,7 +513,7 @@ struct Decoder {
     // An op on the cell at `cell` from the segment's start. An add or a set
     // joins the last change of its cell when no op between reads it: a set
     // takes its place.
-    void AddToSegmentAt(uint8_t kind, uint8_t amount, uint32_t position, int64_t cell,
+    void AddToSegmentAt(OpKind kind, uint8_t amount, uint32_t position, int64_t cell,
                         int32_t target = 0)
     {
         StartSegmentAt(position);
@@ -544,7 +545,7 @@ struct Decoder {
         for (size_t i = segmentCount; i > 0 && segmentCount - i < LOOKBACK; i--) {
             const Op& op = segment[i - 1];
             if (op.kind == O_FOLDED_LOOP) {
-                const FoldedLoop& loop = program.foldedLoops[op.target];
+                const FoldedLoop& loop = program.foldedLoops[FoldIndex(op)];
                 if (op.offset == cell && loop.guardCount == 0) {
                     *value = added;
                     return 1;
@@ -609,7 +610,7 @@ struct Decoder {
     }
 
     // An op between segments, on the cell that the segment before it ends on.
-    void EmitBetweenSegments(uint8_t kind, uint32_t position, int32_t offset = 0)
+    void EmitBetweenSegments(OpKind kind, uint32_t position, int32_t offset = 0)
     {
         Flush(position);
         Emit({kind, 0, 0, offset, 0, position});
@@ -681,7 +682,7 @@ struct Decoder {
     }
     int Scan(uint32_t at, uint32_t* behind);
     uint32_t AddFold(const LoopFold& fold);
-    uint32_t AddTerms(const LoopFold& fold, uint8_t change);
+    uint32_t AddTerms(const LoopFold& fold, Change change);
     int FoldLoop(uint32_t at, uint32_t* behind, uint32_t* endFold);
     void Open(uint32_t at, uint32_t endFold);
     void Close(uint32_t at);
@@ -694,7 +695,7 @@ int Decoder::Scan(uint32_t at, uint32_t* behind)
     int32_t move = 0;
     uint32_t q = at + 1;
     for (; q < textLength && q - at <= LONGEST_FOLDED_BODY; q++) {
-        uint8_t command = commandOf[text[q]];
+        Command command = commandOf[text[q]];
         if (command == CMD_RIGHT || command == CMD_LEFT) {
             int step = command == CMD_RIGHT ? 1 : -1;
             if (move * step < 0)
@@ -734,7 +735,7 @@ uint32_t Decoder::AddFold(const LoopFold& fold)
 // The terms of the cells that the pass of `fold` leaves with `change`, but
 // for its own cell and the guard cells, which hold the guard's value
 // again; gives how many.
-uint32_t Decoder::AddTerms(const LoopFold& fold, uint8_t change)
+uint32_t Decoder::AddTerms(const LoopFold& fold, Change change)
 {
     uint32_t first = uint32_t(termCount);
     for (int c = 0; c < fold.pass.count; c++) {
@@ -863,7 +864,7 @@ void Decoder::Decode()
     while (at < textLength && structured && !failed) {
         LandBlocks(at);
         unsigned char byte = text[at];
-        Command command = Command(commandOf[byte]);
+        Command command = commandOf[byte];
         uint32_t next = at + 1;
         switch (command) {
         case CMD_COMMENT:

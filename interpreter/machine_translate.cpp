@@ -186,7 +186,7 @@ struct Translator {
     size_t copyBudget;  // ops that copies without checks may still take
     size_t epilogue;
 
-    Translator(const Program& p, size_t o) : program(p), ops(p.ops), open(o), end(p.ops[o].target)
+    Translator(const Program& p, size_t o) : program(p), ops(p.ops), open(o), end(JumpTarget(p.ops[o]))
     {
     }
 
@@ -198,7 +198,7 @@ struct Translator {
     size_t Next(size_t index) const
     {
         const Op& op = ops[index];
-        return op.kind == O_OPEN && (op.flags & OPEN_AT_LIMIT) ? size_t(op.target) : index + 1;
+        return op.kind == O_OPEN && (op.flags & OPEN_AT_LIMIT) ? size_t(JumpTarget(op)) : index + 1;
     }
 
     size_t TargetsBetween(size_t first, size_t index) const
@@ -229,8 +229,9 @@ struct Translator {
             return 1;
         if (op.kind != O_OPEN || (op.flags & OPEN_AT_LIMIT))
             return 0;  // a loop at the limit moves nothing here: its body never runs
-        return op.target == NO_TARGET || size_t(op.target) <= index || size_t(op.target) > end ||
-               Moved(size_t(op.target)) != Moved(index + 1);
+        int32_t target = JumpTarget(op);
+        return target == NO_TARGET || size_t(target) <= index || size_t(target) > end ||
+               Moved(size_t(target)) != Moved(index + 1);
     }
 
     int Prepare()
@@ -250,11 +251,9 @@ struct Translator {
                 break;
         }
         for (size_t i = open; i < end; i = Next(i)) {
-            const Op& op = ops[i];
-            if ((op.kind == O_OPEN || op.kind == O_CLOSE || op.kind == O_CLOSE_FOLDING ||
-                 op.kind == O_BLOCK) &&
-                op.target != NO_TARGET && size_t(op.target) < end)
-                targetsBefore[op.target - open] = 1;
+            int32_t target = HasJumpTarget(ops[i].kind) ? JumpTarget(ops[i]) : NO_TARGET;
+            if (target != NO_TARGET && size_t(target) < end)
+                targetsBefore[target - open] = 1;
         }
         uint32_t targets = 0;
         int64_t moved = 0;
@@ -283,13 +282,14 @@ struct Translator {
     size_t RepeatingEnd(size_t index) const
     {
         const Op& op = ops[index];
-        if (op.kind != O_OPEN || op.target == NO_TARGET || size_t(op.target) <= index + 1 ||
-            size_t(op.target) > end)
+        int32_t target = JumpTarget(op);
+        if (op.kind != O_OPEN || target == NO_TARGET || size_t(target) <= index + 1 ||
+            size_t(target) > end)
             return 0;
-        size_t loopEnd = size_t(op.target);
+        size_t loopEnd = size_t(target);
         const Op& close = ops[loopEnd - 1];
         return (close.kind == O_CLOSE || close.kind == O_CLOSE_FOLDING) &&
-                       size_t(close.target) == index + 1
+                       size_t(JumpTarget(close)) == index + 1
                    ? loopEnd
                    : 0;
     }
@@ -325,7 +325,12 @@ struct Translator {
                     cells[found++] = int32_t(cell);
                 break;
             }
-            default:
+            // What the others read is not preloaded.
+            case O_CHECK: case O_MOVE: case O_SET: case O_STORE: case O_FETCH:
+            case O_SHIFT_RIGHT: case O_SHIFT_LEFT: case O_COMPLEMENT: case O_XOR_STORAGE:
+            case O_AND_STORAGE: case O_OR_STORAGE: case O_SUBTRACT_STORAGE:
+            case O_MULTIPLY_STORAGE: case O_ADD_STORAGE: case O_SCAN: case O_BLOCK:
+            case O_TO_CELL_ZERO: case O_DIVIDE_STORAGE: case O_HAND_OVER: case O_END:
                 break;
             }
         }
@@ -337,7 +342,7 @@ struct Translator {
     {
         const Op& op = ops[index];
         size_t skip = e.NewLabels(1);
-        Fold(index, op.offset, program.foldedLoops[op.target], checked, skip, skip);
+        Fold(index, op.offset, program.foldedLoops[FoldIndex(op)], checked, skip, skip);
         e.Bind(skip);
     }
 
@@ -346,8 +351,8 @@ struct Translator {
     {
         const Op& op = ops[index];
         size_t behind = e.NewLabels(1);
-        Fold(index, 0, program.foldedLoops[op.offset], checked, behind,
-             Label(copy, size_t(op.target)));
+        Fold(index, 0, program.foldedLoops[EndFoldIndex(op)], checked, behind,
+             Label(copy, size_t(JumpTarget(op))));
         e.Bind(behind);
     }
 
@@ -532,11 +537,11 @@ struct Translator {
                 break;
             if (offset < 0)
                 CheckLeft(e, offset, e.Exit(index));
-            CheckRight(e, op.target, UNBOUND, e.Exit(index));
+            CheckRight(e, HighestReach(op), UNBOUND, e.Exit(index));
             break;
         case O_MOVE:
             if (program.tracksHighest)
-                RaiseHighest(e, op.target);
+                RaiseHighest(e, HighestReach(op));
             if (offset != 0)
                 AddImmediate(e, CURSOR, offset);
             ShiftHeld(e, offset);
@@ -629,7 +634,8 @@ struct Translator {
             break;
         case O_OPEN:
             TestHeldCell(e, offset);
-            e.Jump(EQUAL, op.target == NO_TARGET ? e.Exit(index) : Label(copy, size_t(op.target)));
+            e.Jump(EQUAL, JumpTarget(op) == NO_TARGET ? e.Exit(index)
+                                                      : Label(copy, size_t(JumpTarget(op))));
             if (op.flags & OPEN_AT_LIMIT)
                 e.JumpAlways(e.Exit(index));
             else if (!checked && RepeatingEnd(index) && Balanced(index + 1, RepeatingEnd(index)))
@@ -637,7 +643,7 @@ struct Translator {
             break;
         case O_CLOSE:
             TestHeldCell(e, offset);
-            e.Jump(NOT_EQUAL, Label(copy, size_t(op.target)));
+            e.Jump(NOT_EQUAL, Label(copy, size_t(JumpTarget(op))));
             break;
         case O_CLOSE_FOLDING:
             CloseFolding(copy, index, checked);
@@ -646,11 +652,11 @@ struct Translator {
             Scan(index);
             break;
         case O_BLOCK:
-            if (op.target != NO_TARGET && size_t(op.target) <= index)
+            if (JumpTarget(op) != NO_TARGET && size_t(JumpTarget(op)) <= index)
                 e.failed = 1;  // only jumps ahead meet as the registers count on
             TestHeldCell(e, offset);
-            e.Jump(NOT_EQUAL,
-                   op.target == NO_TARGET ? e.Exit(index) : Label(copy, size_t(op.target)));
+            e.Jump(NOT_EQUAL, JumpTarget(op) == NO_TARGET ? e.Exit(index)
+                                                          : Label(copy, size_t(JumpTarget(op))));
             break;
         case O_TO_CELL_ZERO:
             Assign(e, CURSOR, CELLS);
@@ -672,8 +678,6 @@ struct Translator {
         case O_END:
             e.JumpAlways(e.Exit(index));
             break;
-        default:
-            e.failed = 1;
         }
     }
 
@@ -697,12 +701,12 @@ struct Translator {
             int64_t at = Moved(i) - Moved(body);
             if (ops[i].kind == O_CHECK) {
                 lowest = std::min(lowest, at + ops[i].offset);
-                highest = std::max(highest, at + ops[i].target);
+                highest = std::max(highest, at + HighestReach(ops[i]));
             } else if (ops[i].kind == O_FOLDED_LOOP) {
                 lowest = std::min(lowest, at + ops[i].offset +
-                                              program.foldedLoops[ops[i].target].lowestOffset);
+                                              program.foldedLoops[FoldIndex(ops[i])].lowestOffset);
             } else if (ops[i].kind == O_CLOSE_FOLDING) {
-                lowest = std::min(lowest, at + program.foldedLoops[ops[i].offset].lowestOffset);
+                lowest = std::min(lowest, at + program.foldedLoops[EndFoldIndex(ops[i])].lowestOffset);
             }
         }
         if (highest == INT64_MIN && lowest == 0)
@@ -801,8 +805,8 @@ struct Translator {
 
 MachineCode TranslateLoop(const Program& program, size_t open)
 {
-    if (!machineCodeAllowed || program.ops[open].target == NO_TARGET ||
-        size_t(program.ops[open].target) <= open)
+    int32_t end = JumpTarget(program.ops[open]);
+    if (!machineCodeAllowed || end == NO_TARGET || size_t(end) <= open)
         return nullptr;
     Translator t(program, open);
     void* placed = nullptr;

@@ -50,7 +50,7 @@ uint32_t PassesToPay(size_t size)
 // run out); after that a loop without code only counts on.
 static MachineCode CodeOfHotLoop(Program& program, size_t open)
 {
-    Op& close = program.ops[program.ops[open].target - 1];
+    Op& close = program.ops[JumpTarget(program.ops[open]) - 1];
     LoopCode* entry = LoopCodeEntry(program, open);
     int listed = entry != program.loopCode + program.loopCodeCount && entry->open == open;
     if (listed && entry->code != nullptr)
@@ -70,7 +70,7 @@ static MachineCode CodeOfHotLoop(Program& program, size_t open)
         program.loopCodeCount++;
         *entry = {uint32_t(open), 0, nullptr};
     }
-    uint32_t passes = PassesToPay(size_t(program.ops[open].target) - open);
+    uint32_t passes = PassesToPay(size_t(JumpTarget(program.ops[open])) - open);
     entry->passes += CountdownFor(passes - entry->passes);  // the round that has ended
     if (entry->passes < passes) {
         close.amount = CountdownFor(passes - entry->passes);
@@ -171,15 +171,15 @@ size_t RunOps(Program& program, size_t at)
         OP(O_CHECK):
             if (op->offset < 0 && p < size_t(-int64_t(op->offset)))
                 goto handOver;
-            if (p + op->target >= runState.size) {
-                if (!GrowTape(p + op->target))
+            if (p + HighestReach(*op) >= runState.size) {
+                if (!GrowTape(p + HighestReach(*op)))
                     goto handOver;
                 cells = runState.cells;
             }
             NEXT_OP;
         OP(O_MOVE):
             if (tracksHighest)
-                RaiseHighest(runState.highest, p + op->target);
+                RaiseHighest(runState.highest, p + HighestReach(*op));
             p += op->offset;
             NEXT_OP;
         OP(O_ADD):
@@ -197,7 +197,7 @@ size_t RunOps(Program& program, size_t at)
             NEXT_OP;
         OP(O_FOLDED_LOOP):
             if (CELL != 0) {
-                const FoldedLoop& loop = program.foldedLoops[op->target];
+                const FoldedLoop& loop = program.foldedLoops[FoldIndex(*op)];
                 if (CarryOutFold(program, loop, cells, p + op->offset, tracksHighest) ==
                     FOLD_HANDS_OVER) {
                     if (tracksHighest)
@@ -249,9 +249,9 @@ size_t RunOps(Program& program, size_t at)
             NEXT_OP;
         OP(O_OPEN):
             if (cells[p] == 0) {
-                if (op->target == NO_TARGET)
+                if (JumpTarget(*op) == NO_TARGET)
                     goto handOver;
-                at = op->target - 1;
+                at = JumpTarget(*op) - 1;
                 NEXT_OP;
             }
             if (op->flags & OPEN_AT_LIMIT)
@@ -263,12 +263,12 @@ size_t RunOps(Program& program, size_t at)
             NEXT_OP;
         OP(O_CLOSE_FOLDING):
             if (cells[p] != 0) {
-                FoldOutcome outcome = CarryOutFold(program, program.foldedLoops[op->offset],
+                FoldOutcome outcome = CarryOutFold(program, program.foldedLoops[EndFoldIndex(*op)],
                                                    cells, p, tracksHighest);
                 if (outcome == FOLD_HANDS_OVER)
                     goto handOver;
                 if (outcome == FOLD_GUARDED) {
-                    at = op->target - 1;
+                    at = JumpTarget(*op) - 1;
                     if (--op->amount == 0 && (code = CodeOfHotLoop(program, at)) != nullptr)
                         goto runCode;
                 }
@@ -276,7 +276,7 @@ size_t RunOps(Program& program, size_t at)
             NEXT_OP;
         OP(O_CLOSE):
             if (cells[p] != 0) {
-                at = op->target - 1;  // its O_OPEN, which would enter it again
+                at = JumpTarget(*op) - 1;  // its O_OPEN, which would enter it again
                 if (--op->amount == 0 && (code = CodeOfHotLoop(program, at)) != nullptr)
                     goto runCode;
             }
@@ -298,9 +298,9 @@ size_t RunOps(Program& program, size_t at)
             NEXT_OP;
         OP(O_BLOCK):
             if (cells[p] != 0) {
-                if (op->target == NO_TARGET)
+                if (JumpTarget(*op) == NO_TARGET)
                     goto handOver;
-                at = op->target - 1;
+                at = JumpTarget(*op) - 1;
             }
             NEXT_OP;
         OP(O_TO_CELL_ZERO):

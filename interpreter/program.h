@@ -130,7 +130,7 @@ inline uint8_t CountdownFor(uint32_t passes)
 }
 
 struct Op {
-    uint8_t kind;
+    OpKind kind;
     uint8_t amount;
     uint8_t flags;  // O_OPEN's alone
     int32_t offset;
@@ -138,6 +138,55 @@ struct Op {
     uint32_t position;  // in the text: where the command loop takes over
 };
 static_assert(sizeof(Op) == 16, "the flags take the padding behind the amount");
+
+// The fields that hold something other than their names say, by kind.
+
+// Whether an op of `kind` may go on elsewhere than behind it: at its
+// JumpTarget.
+inline int HasJumpTarget(OpKind kind)
+{
+    switch (kind) {
+    case O_OPEN:
+    case O_CLOSE:
+    case O_CLOSE_FOLDING:
+    case O_BLOCK:
+        return 1;
+    case O_CHECK: case O_MOVE: case O_ADD: case O_SET: case O_OUTPUT: case O_INPUT:
+    case O_FOLDED_LOOP: case O_WRITE_NUMBER: case O_RANDOM: case O_STORE: case O_FETCH:
+    case O_SHIFT_RIGHT: case O_SHIFT_LEFT: case O_COMPLEMENT: case O_XOR_STORAGE:
+    case O_AND_STORAGE: case O_OR_STORAGE: case O_SUBTRACT_STORAGE: case O_MULTIPLY_STORAGE:
+    case O_ADD_STORAGE: case O_SCAN: case O_TO_CELL_ZERO: case O_DIVIDE_STORAGE:
+    case O_DIGIT_KEY: case O_BREAK_PROMPT: case O_HAND_OVER: case O_END:
+        return 0;
+    }
+    return 0;
+}
+
+// The index of the op where an op that HasJumpTarget goes on, or NO_TARGET.
+inline int32_t JumpTarget(const Op& op)
+{
+    return op.target;
+}
+
+// The highest cell that the segment of an O_CHECK or O_MOVE reaches, from
+// the cell index at its start.
+inline int32_t HighestReach(const Op& op)
+{
+    return op.target;
+}
+
+// The index in foldedLoops of an O_FOLDED_LOOP's folded loop: its offset
+// names the cell.
+inline uint32_t FoldIndex(const Op& op)
+{
+    return uint32_t(op.target);
+}
+
+// The same for an O_CLOSE_FOLDING, whose target is its jump back.
+inline uint32_t EndFoldIndex(const Op& op)
+{
+    return uint32_t(op.offset);
+}
 
 // One cell of a folded loop, at `offset` from its cell, with an amount.
 struct Term {

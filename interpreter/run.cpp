@@ -262,7 +262,7 @@ static int HandOver(Program& program, size_t at)
     int loopDepth = 0;
     for (size_t i = 0; i < at; i++) {
         const Op& op = program.ops[i];
-        if (op.kind == O_OPEN && (op.target == NO_TARGET || size_t(op.target) > at))
+        if (op.kind == O_OPEN && (JumpTarget(op) == NO_TARGET || size_t(JumpTarget(op)) > at))
             loopStack[loopDepth++] = op.position + 1;
     }
     uint32_t position = program.ops[at].position;
