@@ -18,6 +18,7 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -30,13 +31,68 @@ namespace {
 // output ("-") and anything else (a device such as /dev/null, a link) are
 // written where they are.
 struct Output {
-    Output(std::string path, std::string text) : path(std::move(path)), text(std::move(text)) {}
+    Output(const char* option, std::string path, std::string text)
+        : option(option), path(std::move(path)), text(std::move(text)) {}
 
+    const char* option;     // the option that names it, "-o" for the program
     std::string path;
     std::string text;
     std::string staged;     // the file beside path; empty when written in place
     FILE* file = nullptr;
 };
+
+// Where an output lands, to find two outputs that would write one file. A
+// file that exists is known by its device and inode, so that a link, a
+// hard link or another spelling of its path finds it; a file not made yet
+// by its name in the real path of its folder, after the links that lead
+// to it. Standard output lands in the file it was sent to. Anything else
+// lands nowhere (""): a device, a pipe or a terminal takes the outputs one
+// after another, and a folder or a path with no folder cannot be written.
+std::string landing(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    struct stat status;
+    bool exists = path == "-" ? fstat(STDOUT_FILENO, &status) == 0
+                              : stat(path.c_str(), &status) == 0;
+    if (exists || path == "-")
+        return exists && S_ISREG(status.st_mode)
+                   ? std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino)
+                   : "";
+    std::error_code failed, notFound;
+    fs::path place = fs::absolute(path, failed);
+    // As many links as the system follows before it gives up.
+    for (int links = 0; links < 40 && !failed; ++links) {
+        if (!fs::is_symlink(fs::symlink_status(place, notFound)))
+            break;
+        place = place.parent_path() / fs::read_symlink(place, failed);
+    }
+    fs::path folder = failed ? fs::path() : fs::canonical(place.parent_path(), failed);
+    return failed ? "" : (folder / place.filename()).string();
+}
+
+std::string describe(const Output& output)
+{
+    return output.path == "-" ? "standard output" : output.option + (" \"" + output.path + "\"");
+}
+
+// False, after the message, when two outputs would write one file, for
+// the second would replace the first. Standard output named twice takes
+// both outputs one after the other.
+bool landApart(const std::vector<Output>& outputs)
+{
+    std::vector<std::string> landings;
+    for (const Output& output : outputs)
+        landings.push_back(landing(output.path));
+    for (size_t later = 0; later < outputs.size(); ++later)
+        for (size_t earlier = 0; earlier < later; ++earlier)
+            if (!landings[later].empty() && landings[later] == landings[earlier]
+                && (outputs[later].path != "-" || outputs[earlier].path != "-")) {
+                std::cerr << "gamec: " << describe(outputs[later]) << " is the same file as "
+                          << describe(outputs[earlier]) << '\n';
+                return false;
+            }
+    return true;
+}
 
 bool cannotWrite(const Output& output, int error)
 {
@@ -88,7 +144,7 @@ bool writeOutput(Output& output)
 // staged files into place; after an error no staged file is left.
 bool writeOutputs(std::vector<Output>& outputs)
 {
-    bool fine = true;
+    bool fine = landApart(outputs);
     for (size_t i = 0; i < outputs.size() && fine; ++i)
         fine = openOutput(outputs[i], int(i));
     for (Output& output : outputs) {
@@ -149,10 +205,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<Output> outputs = {{outPath, program.text}};
+    std::vector<Output> outputs = {{"-o", outPath, program.text}};
     if (!mapPath.empty())
-        outputs.push_back({mapPath, cellMap(program.holders)});
+        outputs.push_back({"--map", mapPath, cellMap(program.holders)});
     if (!statsPath.empty())
-        outputs.push_back({statsPath, statistics(program)});
+        outputs.push_back({"--stats", statsPath, statistics(program)});
     return writeOutputs(outputs) ? 0 : 1;
 }

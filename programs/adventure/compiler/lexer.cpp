@@ -64,8 +64,11 @@ std::vector<Token> tokenize(const std::string& line, const Place& place)
         } else if (std::string("=<>+-()[]:").find(c) != std::string::npos) {
             tokens.push_back({SYMBOL, std::string(1, c)});
             ++i;
-        } else {
+        } else if (std::isprint((unsigned char)c)) {
             fail(place, std::string("unexpected character '") + c + "'");
+        } else {
+            // A control byte or one above 127 would not show on a screen.
+            fail(place, "unexpected character " + std::to_string((unsigned char)c));
         }
     }
     tokens.push_back({END_OF_LINE, ""});

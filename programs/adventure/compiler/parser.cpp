@@ -3,9 +3,12 @@
 #include "lexer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -216,20 +219,25 @@ struct Parser {
     // an error, never a shorter program.
     Source load(const std::string& path, const Place* from)
     {
-        std::ifstream in(path, std::ios::binary);
-        std::error_code error;
-        if (!in || std::filesystem::is_directory(path, error))
-            failToRead(from, "cannot open \"" + path + "\"");
+        FILE* opened = std::fopen(path.c_str(), "rb");
+        int reason = opened ? 0 : errno;
+        std::unique_ptr<FILE, int (*)(FILE*)> file(opened, std::fclose);
+        // A folder opens for reading, to read as nothing.
+        std::error_code ignored;
+        if (opened && std::filesystem::is_directory(path, ignored))
+            reason = EISDIR;
+        if (reason != 0)
+            failToRead(from, "cannot open \"" + path + "\": " + std::strerror(reason));
         std::string text;
         char chunk[65536];
-        while (in.read(chunk, sizeof chunk), in.gcount() > 0) {
-            bytesRead += in.gcount();
+        while (size_t count = std::fread(chunk, 1, sizeof chunk, opened)) {
+            bytesRead += long(count);
             if (bytesRead > LARGEST_PROGRAM)
                 failToRead(from, beyondLimit("\"" + path + "\" makes the game program too large",
                                              LARGEST_PROGRAM, " bytes"));
-            text.append(chunk, in.gcount());
+            text.append(chunk, count);
         }
-        if (in.bad())
+        if (std::ferror(opened))
             failToRead(from, "cannot read \"" + path + "\" to its end");
         Source source{path, {}};
         size_t start = 0;

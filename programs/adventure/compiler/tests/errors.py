@@ -25,7 +25,7 @@ cases = [
     Case("no source file", exit=2, stderr=USAGE),
     Case("unknown option", args=["-x", "main.game"], exit=2, stderr=USAGE),
     Case("missing main file", args=["gone.game"], exit=1,
-         stderr='gamec: cannot open "gone.game"\n'),
+         stderr='gamec: cannot open "gone.game": No such file or directory\n'),
     error("undeclared variable", 'x = 1\n', "main.game:1: unknown variable x"),
     error("undeclared array", 'var k\nk = a[1]\n', "main.game:2: unknown array a"),
     error("array used as a variable", 'array a\na = 1\n',
@@ -45,6 +45,13 @@ cases = [
     error("label placed twice", 'a:\na:\ngoto a\n', "main.game:2: label a is placed twice"),
     error("declared label never placed", 'label late at 700\n',
           "main.game:1: label late is never placed"),
+    error("control byte outside a text", 'var x\n\x17\n', "main.game:2: unexpected character 23"),
+    error("delete byte outside a text", 'var x\nx = 1 \x7f\n',
+          "main.game:2: unexpected character 127"),
+    error("byte above 127 outside a text", 'var x\n\xe9 = 1\n',
+          "main.game:2: unexpected character 233"),
+    error("printable character outside a text", 'var x\nx = $\n',
+          "main.game:2: unexpected character '$'"),
     error("tab in a text", 'print "a\tb"\n', "main.game:1: character 9 is not allowed in a text"),
     error("empty text", 'print ""\n', "main.game:1: empty text"),
     error("open text", 'print "abc\n', 'main.game:1: missing closing " of a text'),
@@ -92,9 +99,13 @@ cases = [
          files={"main.game": "var x\nx = " + "(" * 100 + "x" + ")" * 100 + "\n"
                 + "repeat\n" * 100 + "until x\n" * 100}),
     Case("main file is a folder", args=["main.game"], files={"main.game/x": ""}, exit=1,
-         stderr='gamec: cannot open "main.game"\n'),
+         stderr='gamec: cannot open "main.game": Is a directory\n'),
     error("include of a missing file", 'include "gone.game"\n',
-          'main.game:1: cannot open "gone.game"'),
+          'main.game:1: cannot open "gone.game": No such file or directory'),
+    error("include of a folder", 'include "sub"\n', 'main.game:1: cannot open "sub": Is a directory',
+          {"sub/x": ""}),
+    error("include of a path through a file", 'include "main.game/x"\n',
+          'main.game:1: cannot open "main.game/x": Not a directory'),
     error("error inside an included file", 'println "a"\ninclude "sub/h.game"\n',
           "sub/h.game:2: unknown variable y", {"sub/h.game": 'println "b"\ny = 2\n'}),
     error("include cycle", 'include "a.game"\n',
@@ -117,14 +128,22 @@ cases = [
 GAMEC = os.environ["GAMEC"]
 PROGRAM = 'var v\nprintln "x"\n'
 FULL = "No space left on device"
+PROGRAM_TEXT = run(GAMEC, ["main.game"], files={"main.game": PROGRAM}).stdout
+PROGRAM_MAP = run(GAMEC, ["--map", "-", "-o", "/dev/null", "main.game"],
+                  files={"main.game": PROGRAM}).stdout
+
+
+def refused(name, args, message, earlier=None, stdout_to=None):
+    """A run that gamec refuses with message; the folder keeps only the
+    program and the earlier files, unchanged."""
+    files = {"main.game": PROGRAM, **(earlier or {})}
+    return Case(name, args=[*args, "main.game"], files=files, exit=1, stdout_to=stdout_to,
+                stderr=f"gamec: {message}\n", leaves=files)
 
 
 def unwritten(name, args, message, earlier=None, stdout_to=None):
-    """A run whose outputs fail; the folder keeps only the program and the
-    earlier files, unchanged."""
-    files = {"main.game": PROGRAM, **(earlier or {})}
-    return Case(name, args=[*args, "main.game"], files=files, exit=1, stdout_to=stdout_to,
-                stderr=f"gamec: cannot write {message}\n", leaves=files)
+    """A run whose outputs fail."""
+    return refused(name, args, f"cannot write {message}", earlier, stdout_to)
 
 
 cases += [
@@ -143,10 +162,60 @@ cases += [
     Case("earlier outputs replaced, nothing else left",
          args=["-o", "p.b", "--map", "m.txt", "main.game"],
          files={"main.game": PROGRAM, "p.b": "old", "m.txt": "old"},
-         leaves={"main.game": PROGRAM,
-                 "p.b": run(GAMEC, ["main.game"], files={"main.game": PROGRAM}).stdout,
-                 "m.txt": run(GAMEC, ["--map", "-", "-o", "/dev/null", "main.game"],
-                              files={"main.game": PROGRAM}).stdout}),
+         leaves={"main.game": PROGRAM, "p.b": PROGRAM_TEXT, "m.txt": PROGRAM_MAP}),
 ]
+
+
+def in_shell(name, script, message=None, earlier=None, leaves=None):
+    """A run of gamec ("$0") from a shell script that makes links or sends
+    standard output first; with a message it fails, and the folder keeps
+    the program and the earlier files, or the files of leaves."""
+    files = {"main.game": PROGRAM, **(earlier or {})}
+    return Case(name, prog="/bin/sh", args=["-c", script, GAMEC], files=files,
+                exit=1 if message else 0, stderr=f"gamec: {message}\n" if message else b"",
+                leaves=leaves or files)
+
+
+OLD_PROGRAM = {"p.b": "old program"}
+
+# Two outputs that name one file are refused before anything is written.
+cases += [
+    refused("program and map in one new file", ["-o", "same.out", "--map", "same.out"],
+            '--map "same.out" is the same file as -o "same.out"'),
+    refused("one file by two spellings, earlier file kept",
+            ["-o", "p.b", "--stats", "sub/../p.b"],
+            '--stats "sub/../p.b" is the same file as -o "p.b"',
+            earlier={**OLD_PROGRAM, "sub/x": ""}),
+    refused("one new file by two spellings",
+            ["-o", "m.txt", "--map", "x.b", "--stats", "./m.txt"],
+            '--stats "./m.txt" is the same file as -o "m.txt"'),
+    in_shell("a link to the program's file", 'ln -s p.b l && exec "$0" -o p.b --map l main.game',
+             '--map "l" is the same file as -o "p.b"', earlier=OLD_PROGRAM,
+             leaves={"main.game": PROGRAM, **OLD_PROGRAM, "l": "old program"}),
+    in_shell("a hard link to the program's file",
+             'ln p.b h && exec "$0" -o p.b --stats h main.game',
+             '--stats "h" is the same file as -o "p.b"', earlier=OLD_PROGRAM,
+             leaves={"main.game": PROGRAM, **OLD_PROGRAM, "h": "old program"}),
+    in_shell("a link to a file not made yet",
+             'ln -s new.txt l && "$0" -o l --map new.txt main.game; s=$?; rm l; exit $s',
+             '--map "new.txt" is the same file as -o "l"'),
+    in_shell("the map into the file that standard output goes to",
+             'exec "$0" --map out.txt main.game > out.txt',
+             '--map "out.txt" is the same file as standard output',
+             leaves={"main.game": PROGRAM, "out.txt": ""}),
+    in_shell("standard output named twice takes the program, then the map",
+             'exec "$0" --map - main.game > out.txt',
+             leaves={"main.game": PROGRAM, "out.txt": PROGRAM_TEXT + PROGRAM_MAP}),
+    Case("a device named twice takes both outputs",
+         args=["-o", "/dev/null", "--map", "/dev/null", "main.game"],
+         files={"main.game": PROGRAM}, leaves={"main.game": PROGRAM}),
+]
+
+# A file that cannot be read for its mode (root reads any file).
+if os.geteuid() != 0:
+    cases.append(in_shell(
+        "main file that may not be read",
+        'chmod 000 main.game && "$0" main.game; s=$?; chmod 644 main.game; exit $s',
+        'cannot open "main.game": Permission denied'))
 
 run_cases(GAMEC, cases)
