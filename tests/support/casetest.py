@@ -5,6 +5,8 @@ standard input and files, and compares its exit code, standard output and
 standard error byte for byte with the expected values. A test script builds
 a list of cases and hands it to run_cases(), which prints one line a case
 and a closing "N passed, N failed" line, and exits non-zero on a failure.
+A check of more steps than one run is a function that returns its list of
+problems; run_checks() reports a list of them in the same way.
 
     from casetest import Case, run_cases, program
     run_cases(program("strov"), [
@@ -27,6 +29,7 @@ import difflib
 import io
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -90,7 +93,9 @@ def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
         stdout_to=None, list_files=False):
     """Runs prog once and returns its Result (exit None on a time-out).
     With stdout_to, standard output goes to that path and reads as empty;
-    with list_files, the Result holds the folder's files after the run."""
+    with list_files, the Result holds the folder's files after the run.
+    The program runs in a session of its own, so that a time-out ends it
+    and every process that it started, which could hold its output open."""
     own = cwd is None
     folder = cwd or tempfile.mkdtemp(prefix="casetest-")
     try:
@@ -98,14 +103,16 @@ def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
         with contextlib.ExitStack() as stack:
             out = (stack.enter_context(open(stdout_to, "wb")) if stdout_to
                    else subprocess.PIPE)
-            try:
-                done = subprocess.run([os.path.abspath(prog)] + list(args),
-                                      input=as_bytes(stdin), cwd=folder,
-                                      stdout=out, stderr=subprocess.PIPE,
-                                      timeout=timeout)
-                result = Result(done.returncode, done.stdout or b"", done.stderr)
-            except subprocess.TimeoutExpired as e:
-                result = Result(None, e.stdout or b"", e.stderr or b"")
+            with subprocess.Popen([os.path.abspath(prog)] + list(args), cwd=folder,
+                                  stdin=subprocess.PIPE, stdout=out,
+                                  stderr=subprocess.PIPE, start_new_session=True) as process:
+                try:
+                    stdout, stderr = process.communicate(as_bytes(stdin), timeout=timeout)
+                    result = Result(process.returncode, stdout or b"", stderr)
+                except subprocess.TimeoutExpired:
+                    os.killpg(process.pid, signal.SIGKILL)
+                    stdout, stderr = process.communicate()
+                    result = Result(None, stdout or b"", stderr)
         if list_files:
             result.files = files_in(folder)
         return result
@@ -177,16 +184,40 @@ def run_cases(prog, cases, title=None):
            for case in cases)
 
 
+def run_checks(checks, title=None):
+    """Runs (name, function) pairs, reports them as report() does and exits
+    with the verdict. A function returns the list of its problems, empty
+    when all is well; an AssertionError that it raises is its one problem."""
+    if title:
+        print(title)
+    report((name, problems_of(function)) for name, function in checks)
+
+
+def problems_of(function):
+    try:
+        return list(function())
+    except AssertionError as error:
+        return [str(error)]
+
+
+MOST_PROBLEMS_SHOWN = 20
+
+
 def report(outcomes):
     """Prints one line for each (name, problems) pair, the problems under a
-    failed one, then the tally, and exits with the verdict. The pairs may
-    come from a generator, so each line shows as soon as its check ends."""
+    failed one (at most MOST_PROBLEMS_SHOWN of them, each indented by two
+    blanks where it does not begin with a blank already), then the tally,
+    and exits with the verdict. The pairs may come from a generator, so
+    each line shows as soon as its check ends."""
     passed = failed = 0
     for name, problems in outcomes:
         if problems:
             failed += 1
             print(f"FAIL {name}")
-            print("\n".join(problems))
+            for problem in problems[:MOST_PROBLEMS_SHOWN]:
+                print(problem if problem[:1].isspace() else "  " + problem)
+            if len(problems) > MOST_PROBLEMS_SHOWN:
+                print(f"  and {len(problems) - MOST_PROBLEMS_SHOWN} more problems")
         else:
             passed += 1
             print(f"ok   {name}")

@@ -2,11 +2,13 @@
 
     from gameplay import play, cell_map, statistics
     result = play(["y", "look", "quit", "y", "n"])
-    assert result.exit == 0 and b"Ramshackle Hut" in result.stdout
+    assert b"Ramshackle Hut" in result.stdout
 
 play() feeds the given lines (each ended with LF, or raw bytes as given)
-to one run of build/bin/marrowvale and returns casetest's Result; a run
-that does not end within the time bound has exit None.
+to one run of build/bin/marrowvale and returns casetest's Result. Every
+game ends with exit code 0 and writes nothing to standard error, whatever
+its input: a run that does otherwise, or that does not end within the
+time bound, raises an AssertionError, which fails the check that played it.
 """
 
 import os
@@ -20,7 +22,13 @@ def play(lines, timeout=30):
         stdin = lines if isinstance(lines, bytes) else lines.encode("latin-1")
     else:
         stdin = "".join(line + "\n" for line in lines).encode("latin-1")
-    return run(program("marrowvale"), stdin=stdin, timeout=timeout)
+    result = run(program("marrowvale"), stdin=stdin, timeout=timeout)
+    if result.exit is None:
+        raise AssertionError(f"the game did not end within {timeout} s")
+    if result.exit != 0 or result.stderr:
+        raise AssertionError(f"the game ended with exit code {result.exit}, "
+                             f"standard error {result.stderr[:400]!r}")
+    return result
 
 
 def cell_map():

@@ -20,7 +20,7 @@ An expected reply is one of:
 - None: not checked (a step between checked commands).
 """
 
-from casetest import report, show_difference
+from casetest import run_checks, show_difference
 from gameplay import play
 
 SHORT, LONG = "n", "y"
@@ -99,7 +99,7 @@ def difference(command, expected, reply):
                            reply.encode("latin-1"))
 
 
-def problems_of(case):
+def turn_problems(case):
     commands = [case.variant] + case.setup
     wanted = []                      # (index of the reply, expectation)
     for command, expected in case.checks:
@@ -107,10 +107,7 @@ def problems_of(case):
         wanted.append((len(commands) - 1, expected))
         if isinstance(expected, Shown):
             commands.append("l")
-    result = play(commands)
-    if result.exit != 0:
-        return [f"  exit code {result.exit}, expected 0"]
-    got = replies(result.stdout)
+    got = replies(play(commands).stdout)
     got += [""] * (len(commands) + 1 - len(got))
     checked = {}
     problems = []
@@ -140,7 +137,7 @@ def problems_of(case):
 
 def run_turns(cases):
     """Plays every case, reports each, and exits with the verdict."""
-    report((case.name, problems_of(case)) for case in cases)
+    run_checks((case.name, lambda case=case: turn_problems(case)) for case in cases)
 
 
 # Ways through the world; the numbers are the rooms passed.

@@ -7,8 +7,9 @@ figures of the game's structure: those of the game as designed, plus what
 the handling of the end of input and the completed light flag add.
 """
 
+from casetest import run_checks
 from gameplay import cell_map, statistics
-from transcript import run_checks
+from transcript import Check
 from world.tape import ARRAYS, COPY_LIST, LABEL_CELLS, STACK_LEVEL_4, VARIABLES
 
 # Labels above the game's cells, placed there so that no other cell moves:
@@ -46,7 +47,8 @@ def expected_map():
     return cells
 
 
-def tape_map(check):
+def tape_map():
+    check = Check()
     found = cell_map()
     wanted = expected_map()
     for cell in sorted(set(found) | set(wanted) | LABEL_CELLS):
@@ -65,6 +67,7 @@ def tape_map(check):
                        name.startswith(source + ":"))
     for cell, name in NAMED_LABELS.items():
         check.equal(f"label {cell}", found.get(cell), ("label", name))
+    return check.problems
 
 
 # The figures of the game as designed.
@@ -112,10 +115,12 @@ def expected_statistics():
     return figures
 
 
-def figures(check):
+def figures():
+    check = Check()
     found = statistics()
     for key, value in expected_statistics().items():
         check.equal(key, found.get(key), value)
+    return check.problems
 
 
 run_checks([

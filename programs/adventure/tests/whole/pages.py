@@ -3,10 +3,12 @@ for word, the free pages by their shape (line ends, paragraphs, line
 lengths, characters), the choice of page by the last digit of the line, and
 the pager of chapter III with the end of input while it waits."""
 
+import functools
 import re
 
+from casetest import run_checks
 from gameplay import play
-from transcript import paragraphs, replies, run_checks, transcript
+from transcript import Check, paragraphs, replies, transcript
 from verbs.turns import DEATH_HEADING, SHORT, SHORT_BEAST
 from world.worldtexts import FAREWELL
 
@@ -14,18 +16,18 @@ BLANK = "\nThis page intentionally left blank.\n"
 PAGER = "[more - Press ENTER]"
 
 
-def menu(title_lines, body):
-    return "\nMarrowvale\n" + CREDIT + "\n" + title_lines + "\n" + body
-
-
+@functools.cache
 def banner_credit():
-    # The credit line of the menus is the banner's second line.
+    """The credit line of the menus: the banner's second line, played once
+    the first check needs it."""
     return transcript([]).split("\n")[1]
 
 
-CREDIT = banner_credit()
+def menu(title_lines, body):
+    return "\nMarrowvale\n" + banner_credit() + "\n" + title_lines + "\n" + body
 
-HELP_MENU = menu("Brainfuck Edition v0.11", """
+
+HELP_MENU_BODY = """
 This game is a work in progress.
 
 For additional help, enter one of the following commands:
@@ -41,7 +43,7 @@ For additional help, enter one of the following commands:
 If you would like to read the back-story to the game enter '!'.
 
 Have fun!
-""")
+"""
 
 VERBS_HEAD = """
 Supported commands are:
@@ -65,7 +67,7 @@ Supported commands are:
 
 """
 
-STORY_MENU = menu("Brainfuck Edition", """
+STORY_MENU_BODY = """
 To read the back-story behind this game use the following:
 
   !1 - Read Chapter I
@@ -76,7 +78,15 @@ To read the back-story behind this game use the following:
   !6 - Read Chapter VI
 
 Enjoy!
-""")
+"""
+
+
+def help_menu():
+    return menu("Brainfuck Edition v0.11", HELP_MENU_BODY)
+
+
+def story_menu():
+    return menu("Brainfuck Edition", STORY_MENU_BODY)
 
 # Page: (heading, line ends, longest line allowed, lines of each paragraph).
 HELP_SHAPES = {
@@ -115,10 +125,11 @@ def shaped(check, what, text, heading, line_ends, longest, lines):
     printable(check, what, text, longest)
 
 
-def help_pages(check):
+def help_pages():
+    check = Check()
     commands = ["?", "?1", "?2", "?3", "?4", "?5", "?6", "?7"]
     got = dict(zip(commands, replies(["n"] + commands)[1:]))
-    check.equal("the help menu", got["?"], HELP_MENU)
+    check.equal("the help menu", got["?"], help_menu())
     for page, shape in HELP_SHAPES.items():
         shaped(check, page, got[page], *shape)
 
@@ -165,16 +176,18 @@ def help_pages(check):
                all(re.fullmatch(r"  [A-Z][a-z]+ [ -~]+", line) for line in credits[10:12])
                and credits[12:] == [""])
     printable(check, "?7", got["?7"], 79)
+    return check.problems
 
 
-def help_choice(check):
+def help_choice():
+    check = Check()
     # The last digit of the line picks the page; no digit gives the menu.
     commands = ["?2", "?12", "? 2", "?x", "_", "?0", "?8", "?9", "?10", "?5"]
     short = dict(zip(commands, replies(["n"] + commands)[1:]))
     for command in ["?12", "? 2"]:
         check.equal(f"{command} is page 2", short[command], short["?2"])
     for command in ["?x", "_"]:
-        check.equal(f"{command} is the menu", short[command], HELP_MENU)
+        check.equal(f"{command} is the menu", short[command], help_menu())
     for command in ["?0", "?8", "?9", "?10"]:
         check.equal(f"{command} is the blank page", short[command], BLANK)
     long_page = replies(["y", "?5"])[1]
@@ -183,19 +196,23 @@ def help_choice(check):
     check.true("?5 in the long variant has the extra sentence",
                at > 0 and long_page[at + len(sentence):].startswith("\n\n")
                and long_page[:at] + long_page[at + len(sentence):] == short["?5"])
+    return check.problems
 
 
-def help_met_by_the_wildcat(check):
+def help_met_by_the_wildcat():
+    check = Check()
     # Beyond the hungry beast the hazard comes before every verb test.
     reply = replies([SHORT] + SHORT_BEAST + ["e", "?"])[-1]
     check.true(f"? beyond the hungry beast: {reply[:120]!r}", reply.startswith(
         "A wildcat leaps out of the gloom and eats you.\n" + DEATH_HEADING))
+    return check.problems
 
 
-def chapters(check):
+def chapters():
+    check = Check()
     commands = ["!", "!1", "!2", "!4", "!5", "!6", "!3"]
     got = dict(zip(commands, replies(["n"] + commands + [""])[1:]))
-    check.equal("the chapter menu", got["!"], STORY_MENU)
+    check.equal("the chapter menu", got["!"], story_menu())
     for command, (heading, characters, line_ends, lines) in CHAPTERS.items():
         text = got[command]
         shaped(check, command, text, heading, line_ends, 78, lines)
@@ -225,15 +242,17 @@ def chapters(check):
     check.equal("!3 page two: paragraphs", [len(p) for p in paragraphs("\n" + two)], lines)
     printable(check, "!3 page two", two, 78)
     check.equal("!3 has no quotation mark of its own", got["!3"].count('"'), 1)
+    return check.problems
 
 
-def chapter_choice(check):
+def chapter_choice():
+    check = Check()
     commands = ["!1", "!2", "!4", "!", "! ", "!chapter", "!x", "!!", "!12", "!31", "! 4",
                 "!40", "!0", "!7", "!8", "!9", "l"]
     answers = replies(["n"] + commands)
     got = dict(zip(commands, answers[1:]))
     for command in ["! ", "!chapter", "!x", "!!"]:
-        check.equal(f"{command!r} is the menu", got[command], STORY_MENU)
+        check.equal(f"{command!r} is the menu", got[command], story_menu())
     for command, chapter in [("!12", "!2"), ("!31", "!1"), ("! 4", "!4")]:
         check.equal(f"{command!r} is {chapter}", got[command], got[chapter])
     for command in ["!40", "!0", "!7", "!8", "!9"]:
@@ -242,9 +261,11 @@ def chapter_choice(check):
     first = answers[0]
     check.equal("the room after the back-story", got["l"],
                 first[first.index("? ") + 2:])
+    return check.problems
 
 
-def pager(check):
+def pager():
+    check = Check()
     page = replies(["n", "!3", ""])[1]
     after = page[page.index(PAGER) + len(PAGER):]
     # Everything up to the line end is dropped, the rest stays for the next
@@ -257,12 +278,12 @@ def pager(check):
         check.equal(f"{name} ends the wait: page two", got[1][-len(after):], after)
         check.equal(f"{name}: the next command", got[2], next_reply)
 
-    # The end of input while the pager waits: a line end, the farewell and
-    # exit code 0.
+    # The end of input while the pager waits: a line end and the farewell
+    # (and exit code 0, as for every game played).
     result = play(b"n\n!3\nabc")
-    check.equal("end of input at the pager: exit code", result.exit, 0)
     check.true("end of input at the pager: the farewell",
                result.stdout.decode("latin-1").endswith(PAGER + "\n" + FAREWELL))
+    return check.problems
 
 
 run_checks([

@@ -3,7 +3,8 @@ hidden extra text, and a game won with 99 points whose egg is refused."""
 
 import re
 
-from transcript import achievement_list, replies, run_checks, transcript
+from casetest import run_checks
+from transcript import Check, achievement_list, replies, transcript
 from walkthrough import (APPROVAL, CAVE, LONG_HOME, LONG_OUTSIDE, LONG_WIN,
                          SHORT_WIN)
 from world.worldtexts import ANOTHER_GAME as QUESTION, FAREWELL, report
@@ -18,7 +19,8 @@ def notices(text):
                        text, re.M)]
 
 
-def check_win(check, commands, points, achievements, paragraph_lengths, moves):
+def win_problems(commands, points, achievements, paragraph_lengths, moves):
+    check = Check()
     # answers[k] is the reply to commands[k]; the first command answers
     # the variant question. "$4" right after the last point lists the nine achievements of the
     # variant in the order of the list, whatever the order they were earned.
@@ -44,29 +46,32 @@ def check_win(check, commands, points, achievements, paragraph_lengths, moves):
     check.equal("the lengths of the lines of the extra text",
                 [len(line) for line in lines], paragraph_lengths)
     check.true(f"the extra text names the moves as {moves}", f" {moves} moves" in text)
+    return check.problems
 
 
-def short_win(check):
-    check_win(check, SHORT_WIN, [5, 10, 5, 5, 20, 15, 24, 15, 1],
-              ["compass", "urn", "fuel", "light", "beast", "flame", "respect",
-               "mage", "approval"],
-              [80, 78, 80, 77, 12], "84")
+def short_win():
+    return win_problems(SHORT_WIN, [5, 10, 5, 5, 20, 15, 24, 15, 1],
+                        ["compass", "urn", "fuel", "light", "beast", "flame", "respect",
+                         "mage", "approval"],
+                        [80, 78, 80, 77, 12], "84")
 
 
-def long_win(check):
-    check_win(check, LONG_WIN, [10, 5, 5, 5, 20, 15, 24, 15, 1],
-              ["urn", "fuel", "light", "rock fall", "beast", "flame",
-               "respect", "mage", "approval"],
-              [77, 77, 76], "xx")
+def long_win():
+    return win_problems(LONG_WIN, [10, 5, 5, 5, 20, 15, 24, 15, 1],
+                        ["urn", "fuel", "light", "rock fall", "beast", "flame",
+                         "respect", "mage", "approval"],
+                        [77, 77, 76], "xx")
 
 
-def won_with_99(check):
+def won_with_99():
+    check = Check()
     # Without the approval prayer the same game is won with 99 points: the
     # egg is no answer then and the question comes again; N ends the run.
     ending = transcript(LONG_OUTSIDE + CAVE + LONG_HOME + [EGG + "abc", "n"])
     check.true("the game is won with 99 points and the egg refused",
                ending.endswith(WIN_TEXT + report("won", 99)
                                + QUESTION + QUESTION + "\n" + FAREWELL))
+    return check.problems
 
 
 run_checks([

@@ -1,5 +1,5 @@
 """Transcripts of whole games of Marrowvale, cut into the replies of its
-commands, and a small runner for named checks.
+commands, and a collector of the problems that a check finds.
 
     replies(["n", "?", "$"])  ->  [text before the first prompt,
                                    reply to "?", reply to "$"]
@@ -11,17 +11,13 @@ the last prompt (the end of the game and the farewell, if any).
 
 import re
 
-from casetest import report
 from gameplay import play
 
 
 def transcript(lines):
     """Plays the lines (a list, or raw bytes) and returns the whole output
-    as text; a run that fails or hangs is an error of the check."""
-    result = play(lines)
-    if result.exit != 0:
-        raise AssertionError(f"the game ended with exit code {result.exit}")
-    return result.stdout.decode("latin-1")
+    as text."""
+    return play(lines).stdout.decode("latin-1")
 
 
 def replies(lines):
@@ -62,7 +58,8 @@ def paragraphs(text):
 
 
 class Check:
-    """Collects the differences found by one named check."""
+    """Collects the differences found by one check, for casetest's
+    run_checks: a check function fills one and returns its problems."""
 
     def __init__(self):
         self.problems = []
@@ -75,18 +72,3 @@ class Check:
     def true(self, what, condition):
         if not condition:
             self.problems.append(f"  {what}")
-
-
-def run_checks(checks):
-    """Runs (name, function) pairs; each function fills a Check. Prints
-    one line a check and the closing tally, and exits with the verdict."""
-    report((name, problems_of(function)) for name, function in checks)
-
-
-def problems_of(function):
-    check = Check()
-    try:
-        function(check)
-    except AssertionError as error:
-        check.problems.append(f"  {error}")
-    return check.problems

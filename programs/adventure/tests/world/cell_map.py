@@ -6,9 +6,9 @@ of the chain of verb tests and of the moves."""
 import os
 import re
 
+from casetest import run_checks
 from gameplay import cell_map
 from tape import ARRAYS, COPY_LIST, LABEL_CELLS, STACK_LEVEL_4, VARIABLES
-import worldtexts as wt
 
 GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "game")
 
@@ -180,11 +180,12 @@ def section_problems(tape):
 
 def main():
     tape = cell_map()
-    wt.report_checks([
-        ("named cells of the game state", named_problems(tape)),
-        ("label cells up to 323 and their statements", label_problems(tape)),
-        ("label cells of the room display's sections", section_problems(tape)),
-        ("mismatch labels of the 22 verb tests and the move labels", chain_problems(tape)),
+    run_checks([
+        ("named cells of the game state", lambda: named_problems(tape)),
+        ("label cells up to 323 and their statements", lambda: label_problems(tape)),
+        ("label cells of the room display's sections", lambda: section_problems(tape)),
+        ("mismatch labels of the 22 verb tests and the move labels",
+         lambda: chain_problems(tape)),
     ])
 
 

@@ -2,6 +2,7 @@
 byte of a line (upper-cased), the object the last digit after it; lines
 that no verb takes, moves without a way and items that are not at hand."""
 
+from casetest import run_checks
 from gameplay import play
 import worldtexts as wt
 
@@ -56,31 +57,28 @@ SCRIPT = [
 ]
 
 
-def script_check():
-    return ("short game: the parser and the turn-status messages",
-            wt.script_problems("n", SCRIPT, wt.QUESTION + wt.ROOM_1_SHORT))
-
-
-def help_alias_check():
+def help_alias_problems():
     """_ is lowered to ? and shows the help menu."""
     replies = wt.turns(play(["n", "?", "_", "q", "y", "n"]).stdout)
-    problems = [] if replies[1] == replies[2] and len(replies[1]) > 40 else [
+    return [] if replies[1] == replies[2] and len(replies[1]) > 40 else [
         f"? gave {replies[1][:200]!r}, _ gave {replies[2][:200]!r}"]
-    return "_ is the help verb", problems
 
 
-def line_ends_check():
+def line_end_problems():
     """A line ended by CR LF is a command and an empty one; a CR alone ends
     a line too."""
-    result = play(b"n\nt 2\r\ni\re\n\nq\ny\nn\n")
-    replies = wt.turns(result.stdout)
+    replies = wt.turns(play(b"n\nt 2\r\ni\re\n\nq\ny\nn\n").stdout)
     expected = [TAKEN, NOT_UNDERSTOOD, CARRYING_MATCHES, ROAD, NOT_UNDERSTOOD]
-    problems = [] if replies[1:6] == expected else [f"got {replies[1:6]!r}"]
-    return "CR LF, CR and LF line ends", problems
+    return [] if replies[1:6] == expected else [f"got {replies[1:6]!r}"]
 
 
 def main():
-    wt.report_checks([script_check(), help_alias_check(), line_ends_check()])
+    run_checks([
+        ("short game: the parser and the turn-status messages",
+         lambda: wt.script_problems("n", SCRIPT, wt.QUESTION + wt.ROOM_1_SHORT)),
+        ("_ is the help verb", help_alias_problems),
+        ("CR LF, CR and LF line ends", line_end_problems),
+    ])
 
 
 main()

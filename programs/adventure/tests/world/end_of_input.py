@@ -5,6 +5,7 @@ exit code 0, and no question or prompt repeated on the way."""
 
 import time
 
+from casetest import run_checks
 from gameplay import play
 import worldtexts as wt
 
@@ -41,17 +42,14 @@ CASES = [
 ]
 
 
-def check(name, stdin, expected):
+def end_problems(stdin, expected):
     start = time.monotonic()
     result = play(stdin, timeout=10)
     seconds = time.monotonic() - start
-    if result.exit is None:
-        return name, ["no end within 10 s"]
-    problems = [] if result.exit == 0 else [f"exit {result.exit}"]
     text = result.stdout.decode("latin-1")
     first = text.find(wt.QUESTION)
     banner = text[:first + len(wt.QUESTION)]
-    problems += wt.banner_problems(banner)
+    problems = wt.banner_problems(banner)
     if not isinstance(expected, str):
         expected = "".join(banner if part is BANNER_AGAIN else part for part in expected)
     actual = text[first + len(wt.QUESTION):]
@@ -59,11 +57,12 @@ def check(name, stdin, expected):
         problems.append(f"got {actual[-400:]!r}\n  expected {expected[-400:]!r}")
     if seconds > 5:
         problems.append(f"took {seconds:.1f} s")
-    return name, problems
+    return problems
 
 
 def main():
-    wt.report_checks([check(*case) for case in CASES])
+    run_checks((name, lambda stdin=stdin, expected=expected: end_problems(stdin, expected))
+               for name, stdin, expected in CASES)
 
 
 main()

@@ -3,6 +3,7 @@ the fall from the plateau with its direction words, the wildcat, the pit in
 the dark, and the light flag of a room lit by a lamp on the floor or by the
 wall of flame, also after an inventory."""
 
+from casetest import run_checks
 import worldtexts as wt
 
 VILLAGE = "Travelling into the village will not help you in your quest.\n"
@@ -32,8 +33,9 @@ def short(steps):
 
 
 def death(name, long_variant, steps, command, reply):
-    rest, problems = wt.walk(long_variant, steps, [command, "n"])
-    return name, problems + wt.ending_problems(rest, reply, "died")
+    """A check of a walk whose game ends by a death at the command."""
+    return name, lambda: wt.ended_walk_problems(long_variant, steps, [command, "n"], reply,
+                                                "died")
 
 
 def plateau_deaths():
@@ -84,7 +86,7 @@ def dark_cave():
 
 
 def main():
-    wt.report_checks(plateau_deaths() + wildcat_deaths() + dark_cave())
+    run_checks(plateau_deaths() + wildcat_deaths() + dark_cave())
 
 
 main()

@@ -2,6 +2,7 @@
 the urn in both variants, the first-sight phrases of the long variant
 before the items taken before, and the inventory in item order."""
 
+from casetest import run_checks
 import worldtexts as wt
 
 
@@ -61,10 +62,11 @@ def script(long_variant):
 
 
 def main():
-    wt.report_checks([
-        ("short variant: names, states and the inventory", wt.script_problems("n", script(False))),
+    run_checks([
+        ("short variant: names, states and the inventory",
+         lambda: wt.script_problems("n", script(False))),
         ("long variant: first-sight phrases first, then names",
-         wt.script_problems("y", script(True))),
+         lambda: wt.script_problems("y", script(True))),
     ])
 
 

@@ -13,6 +13,7 @@ lamp in the fire passage: the way out of the dark treasure chamber is the
 pit.
 """
 
+from casetest import run_checks
 import worldtexts as wt
 
 # Steps as worldtexts.walk() takes them. The walks carry the lit lamp
@@ -93,28 +94,24 @@ PIT = "You have fallen into a pit in the dark cave.\n"
 
 
 def main():
-    checks = []
-
-    rest, problems = wt.walk(False, SHORT_WALK, ["n", "n"])
-    # North out of the treasure chamber while the mage lives.
-    problems += wt.ending_problems(rest, "The evil mage has killed you.\n", "died")
-    checks.append(("short variant: every room, the mage's death", problems))
-
-    rest, problems = wt.walk(True, LONG_WALK, ["q", "y", "n"])
-    problems += wt.ending_problems(rest, wt.QUIT_QUESTION, "quit")
-    checks.append(("long variant: every room, the mage killed", problems))
-
-    # Without light the way out of the treasure chamber is the pit, before
-    # the mage can act; the door refuses first in the long variant.
-    rest, problems = wt.walk(False, SHORT_TO_BEAST + TO_DARK_CHAMBER, ["n", "n"])
-    checks.append(("short variant: the dark treasure chamber",
-                   problems + wt.ending_problems(rest, PIT, "died")))
-    rest, problems = wt.walk(True, LONG_TO_BEAST + TO_DARK_CHAMBER
-                             + [("s", {}, "The door is impassable.\n")], ["n", "n"])
-    checks.append(("long variant: the dark treasure chamber",
-                   problems + wt.ending_problems(rest, PIT, "died")))
-
-    wt.report_checks(checks)
+    run_checks([
+        # North out of the treasure chamber while the mage lives.
+        ("short variant: every room, the mage's death",
+         lambda: wt.ended_walk_problems(False, SHORT_WALK, ["n", "n"],
+                                        "The evil mage has killed you.\n", "died")),
+        ("long variant: every room, the mage killed",
+         lambda: wt.ended_walk_problems(True, LONG_WALK, ["q", "y", "n"], wt.QUIT_QUESTION,
+                                        "quit")),
+        # Without light the way out of the treasure chamber is the pit, before
+        # the mage can act; the door refuses first in the long variant.
+        ("short variant: the dark treasure chamber",
+         lambda: wt.ended_walk_problems(False, SHORT_TO_BEAST + TO_DARK_CHAMBER, ["n", "n"],
+                                        PIT, "died")),
+        ("long variant: the dark treasure chamber",
+         lambda: wt.ended_walk_problems(True, LONG_TO_BEAST + TO_DARK_CHAMBER
+                                        + [("s", {}, "The door is impassable.\n")],
+                                        ["n", "n"], PIT, "died")),
+    ])
 
 
 main()

@@ -7,7 +7,6 @@ count, line length, plain ASCII, and the sentences that must stand in them.
 
 import re
 
-from casetest import report as report_outcomes
 from gameplay import play
 
 BANNER_HEAD = "Marrowvale\n"
@@ -302,7 +301,7 @@ def script_problems(answer, script, first=None):
     the end of the output before the first prompt."""
     result = play([answer] + [command for command, _ in script] + ["q", "y", "n"])
     replies = turns(result.stdout)
-    problems = [] if result.exit == 0 else [f"exit {result.exit}"]
+    problems = []
     if first is not None and not replies[0].endswith(first):
         problems.append(f"bad first display {replies[0][-300:]!r}")
     for (command, expected), reply in zip(script, replies[1:]):
@@ -358,9 +357,8 @@ def walk(long_variant, steps, ending_commands):
                   + ending_commands)
     segments = turns(result.stdout)
     world = World(long_variant)
-    problems = [] if result.exit == 0 else [f"exit {result.exit}"]
     first = segments[0]
-    problems += display_problems(world, first[first.find(QUESTION) + len(QUESTION):])
+    problems = display_problems(world, first[first.find(QUESTION) + len(QUESTION):])
     for (command, changes, shows), segment in zip(steps, segments[1:]):
         where = f"after {command!r} in room {world.room}: "
         for name, value in changes.items():
@@ -371,8 +369,8 @@ def walk(long_variant, steps, ending_commands):
     return "".join(segments[len(steps) + 1:]), problems
 
 
-def report_checks(checks):
-    """Reports each (name, problems) check, at most 20 problems of each,
-    and exits with the verdict."""
-    report_outcomes((name, ["  " + problem for problem in problems[:20]])
-                    for name, problems in checks)
+def ended_walk_problems(long_variant, steps, ending_commands, reply, ending):
+    """Plays a walk as walk() does, then the commands that end its game: the
+    problems of the walk and of the end (see ending_problems())."""
+    rest, problems = walk(long_variant, steps, ending_commands)
+    return problems + ending_problems(rest, reply, ending)
