@@ -5,16 +5,13 @@
 #include <strings.h>
 
 #include "caskel.h"
-#include "program.h"
+#include "machine_switches.h"
 
 const char* sourceFileName;
 uint16_t fileNameCount;
 int debugFlag;
 uint16_t reverseFuckFlag;
 uint16_t dialectMode;
-int machineCodeAllowed = 1;
-size_t machineCodeMade;
-int eagerMachineCode;
 
 static void WriteUsage()
 {

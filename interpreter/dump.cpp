@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "caskel.h"
+#include "run_state.h"
 
 // Standard output is unbuffered, so the dump is gathered in this block and
 // written a block at a time rather than entry by entry.

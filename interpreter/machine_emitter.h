@@ -1,5 +1,6 @@
 // The emitter of caskel's machine code: the bytes written so far, the
-// labels that jumps go to and the stubs written behind the code.
+// labels that jumps go to, the stubs written behind the code, and the
+// cells that the value registers hold at the place being written.
 #pragma once
 
 #include <cstddef>
@@ -162,5 +163,21 @@ struct Emitter : Code {
         return AddStub({0, 1, move, 0, reach, resume, fail});
     }
 };
+
+// The cells in the value registers (machine_emitter.cpp).
+
+// movzx reg, byte [cell index + offset]
+void LoadCell(Emitter& e, int reg, int32_t offset);
+
+// The value register that holds the cell at `offset`, read from memory if
+// none holds it yet.
+int CellInRegister(Emitter& e, int32_t offset);
+
+// The cell at `offset` was changed in memory alone.
+void ForgetCell(Emitter& e, int32_t offset);
+void ForgetRegister(Emitter& e, int reg);
+
+// The cell index moves by `offset`: the registers keep their cells.
+void ShiftHeld(Emitter& e, int32_t offset);
 
 }  // namespace machine

@@ -1,5 +1,5 @@
 // The register model of caskel's machine code: the registers' roles, and
-// which cells the value registers hold at the place being written.
+// the record of which cells the value registers hold.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,6 @@
 #include "machine_encoder.h"
 
 namespace machine {
-
-struct Emitter;
 
 // The registers while the code runs: rbx points at the cell of the cell
 // index, r12 at cell 0, r13 just behind the tape's last cell; r14 holds the
@@ -45,19 +43,5 @@ inline void KeepShared(Held& into, const Held& other)
         if (into.cell[i] != other.cell[i])
             into.cell[i] = NO_CELL;
 }
-
-// movzx reg, byte [cell index + offset]
-void LoadCell(Emitter& e, int reg, int32_t offset);
-
-// The value register that holds the cell at `offset`, read from memory if
-// none holds it yet.
-int CellInRegister(Emitter& e, int32_t offset);
-
-// The cell at `offset` was changed in memory alone.
-void ForgetCell(Emitter& e, int32_t offset);
-void ForgetRegister(Emitter& e, int reg);
-
-// The cell index moves by `offset`: the registers keep their cells.
-void ShiftHeld(Emitter& e, int32_t offset);
 
 }  // namespace machine

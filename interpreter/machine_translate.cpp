@@ -31,7 +31,9 @@
 #include "machine_encoder.h"
 #include "machine_memory.h"
 #include "machine_registers.h"
+#include "machine_switches.h"
 #include "program.h"
+#include "run_state.h"
 
 #if defined(__x86_64__) && defined(__linux__)
 

@@ -6,23 +6,10 @@
 #include <cstring>
 
 #include "caskel.h"
+#include "machine_switches.h"
 #include "program.h"
 #include "reserve.h"
-
-int BreakPrompt()
-{
-    WriteText("\nBREAK BREAK BREAK BREAK BREAK BREAK BREAK\n");
-    DumpCells();
-    WriteText("Current cell: %d\n", int(runState.p));
-    WriteText("Enter to continue, 'q'+Enter to interrupt: ");
-    if (outputFailed)
-        return 0;
-    if ((getchar() & 0xFF) == 'q') {
-        WriteText("Interrupted.\n");
-        return 0;
-    }
-    return 1;
-}
+#include "run_state.h"
 
 // The entry of program.loopCode for the loop whose O_OPEN is at `open`,
 // or where it would stand.

@@ -10,6 +10,7 @@
 #include "caskel.h"
 #include "commands.h"
 #include "program.h"
+#include "run_state.h"
 
 // The forward scan of each `[` byte of the text, made the first time the
 // command loop skips a loop: the position behind the `]` where counting

@@ -1,8 +1,8 @@
-#include "machine_registers.h"
+// The emitter's record of the cells that the value registers hold: the
+// loads that fill it, and what forgets them.
+#include "machine_emitter.h"
 
 #if defined(__x86_64__) && defined(__linux__)
-
-#include "machine_emitter.h"
 
 namespace machine {
 
