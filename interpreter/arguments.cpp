@@ -8,10 +8,11 @@
 #include "machine_switches.h"
 
 const char* sourceFileName;
-uint16_t fileNameCount;
 int debugFlag;
 uint16_t reverseFuckFlag;
-uint16_t dialectMode;
+Dialect dialectMode;
+
+static int fileNameCount;  // taken so far: one at most
 
 static void WriteUsage()
 {
@@ -93,15 +94,15 @@ int ParseArguments(int argc, char** argv)
         if (strcmp(argument, "-d") == 0) {
             debugFlag = 1;
         } else if (strcmp(argument, "-e") == 0) {
-            if (dialectMode != 0) {
+            if (dialectMode != DIALECT_PLAIN) {
                 printf("Invalid combination of extended modes: '%s'\n", argument);
                 return 0;
             }
-            dialectMode = 1;
+            dialectMode = DIALECT_EXTENDED_MODE;
         } else if (strcmp(argument, "-rf") == 0 || strcmp(argument, "-x") == 0 ||
                    strcmp(argument, "-x2") == 0 || strcmp(argument, "-x3") == 0) {
-            if (reverseFuckFlag || dialectMode != 0) {
-                if (dialectMode != 0)
+            if (reverseFuckFlag || dialectMode != DIALECT_PLAIN) {
+                if (dialectMode != DIALECT_PLAIN)
                     printf("Invalid combination of extended mode and language derivate: '%s'\n",
                            argument);
                 if (reverseFuckFlag)
@@ -111,9 +112,9 @@ int ParseArguments(int argc, char** argv)
             if (argument[1] == 'r')
                 reverseFuckFlag = 1;
             else if (argument[2] == '\0')
-                dialectMode = 2;
+                dialectMode = DIALECT_TYPE_I;
             else
-                dialectMode = argument[2] == '2' ? 3 : 4;
+                dialectMode = argument[2] == '2' ? DIALECT_TYPE_II : DIALECT_TYPE_III;
         } else if (IsUnknownOption(argument)) {
             printf("Unknown option: '%s'\n", argument);
             return 0;

@@ -5,12 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// The dialect of the run: plain Brainfuck, the extended mode, or one of the
+// Types I to III of "Extended brainfuck", each Type with the commands of
+// those before it.
+enum Dialect { DIALECT_PLAIN, DIALECT_EXTENDED_MODE, DIALECT_TYPE_I, DIALECT_TYPE_II,
+               DIALECT_TYPE_III };
+
 // Settings filled by ParseArguments.
 extern const char* sourceFileName;
-extern uint16_t fileNameCount;
 extern int debugFlag;
 extern uint16_t reverseFuckFlag;
-extern uint16_t dialectMode;  // 0 plain, 1 extended mode, 2 to 4 Types I to III
+extern Dialect dialectMode;
 
 // The most loops that may be open at once.
 const int LOOP_LIMIT = 32;

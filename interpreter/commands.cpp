@@ -19,9 +19,9 @@ void SetCommands()
     commandOf[','] = CMD_INPUT;
     commandOf['['] = CMD_OPEN;
     commandOf[']'] = CMD_CLOSE;
-    if (dialectMode != 0)
+    if (dialectMode != DIALECT_PLAIN)
         commandOf['@'] = CMD_STOP;
-    if (dialectMode == 1) {
+    if (dialectMode == DIALECT_EXTENDED_MODE) {
         commandOf['~'] = CMD_RANDOM;
         commandOf['|'] = CMD_ZERO;
         commandOf['#'] = CMD_COMMENT_LINE;
@@ -30,7 +30,7 @@ void SetCommands()
         commandOf['/'] = CMD_BLOCK;
         commandOf['?'] = CMD_BREAK_PROMPT;
     }
-    if (dialectMode >= 2) {
+    if (dialectMode >= DIALECT_TYPE_I) {
         commandOf['$'] = CMD_STORE;
         commandOf['!'] = CMD_FETCH;
         commandOf['}'] = CMD_SHIFT_RIGHT;
@@ -40,13 +40,13 @@ void SetCommands()
         commandOf['&'] = CMD_AND_STORAGE;
         commandOf['|'] = CMD_OR_STORAGE;
     }
-    if (dialectMode >= 3) {
+    if (dialectMode >= DIALECT_TYPE_II) {
         commandOf['_'] = CMD_SUBTRACT_STORAGE;
         commandOf['*'] = CMD_MULTIPLY_STORAGE;
         commandOf['='] = CMD_ADD_STORAGE;
         commandOf['/'] = CMD_DIVIDE_STORAGE;
     }
-    if (dialectMode == 4) {
+    if (dialectMode == DIALECT_TYPE_III) {
         commandOf['#'] = CMD_COMMENT_LINE;
         commandOf[':'] = CMD_WRITE_NUMBER;
         commandOf[';'] = CMD_DIGIT_KEY;

@@ -582,7 +582,7 @@ void DecodeProgram(Program& program)
     program = {};
     SetCommands();
     program.tracksHighest =
-        debugFlag || (dialectMode == 1 && memchr(text, '?', textLength) != nullptr);
+        debugFlag || (dialectMode == DIALECT_EXTENDED_MODE && memchr(text, '?', textLength) != nullptr);
     Decoder decoder(program);
     decoder.Decode();
     free(decoder.loops);

@@ -26,7 +26,7 @@ void DumpCells()
         char* end = dumpBlock + dumpUsed;
         if (i % 4 == 0)
             *end++ = '\n';
-        if (i == 0 && dialectMode > 1)
+        if (i == 0 && dialectMode >= DIALECT_TYPE_I)  // the Types have a storage cell
             end += sprintf(end, "Storage: %03d ###\n", storageCell);
         end += sprintf(end, "% 4d: %03d ### ", int(i), runState.cells[i]);
         dumpUsed = end - dumpBlock;
