@@ -215,13 +215,14 @@ struct FoldedLoop {
     uint32_t addCount;
 };
 
-// Whether a folded loop whose step has `stepShift` ends from `cell`, and
-// after how many passes; with an odd step it always ends.
+// Whether a folded loop whose step has `stepShift` ends from `cell`; with
+// an odd step it always ends.
 inline int FoldedLoopEnds(uint8_t stepShift, unsigned char cell)
 {
     return (cell & ((1u << stepShift) - 1)) == 0;
 }
 
+// After how many passes a folded loop that ends from `cell` ends.
 inline unsigned FoldedPasses(uint8_t stepShift, uint8_t passFactor, unsigned char cell)
 {
     return ((cell >> stepShift) * passFactor) & (255u >> stepShift);
@@ -240,8 +241,8 @@ struct Program {
     Term* terms;
     // The highest cell matters only to the cell dump and the break prompt.
     int tracksHighest;
-    // The loops that have gone back HOT_PASSES times, in the order of
-    // their O_OPEN.
+    // The loops whose O_CLOSE has counted down its first round of passes,
+    // in the order of their O_OPEN.
     struct LoopCode* loopCode;
     size_t loopCodeCount;
     size_t loopCodeCapacity;
