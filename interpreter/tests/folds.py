@@ -4,7 +4,7 @@ by pass, on the machine code and on the ops alone; a loop whose cell never
 reaches 0 still never ends. The random programs of differential.py cover
 the shapes at large."""
 
-from casetest import Case, report, run
+from casetest import Case, run_cases
 from caskelcase import dump, test_build
 
 LEFT = "Runtime error (%d): cell index out of range (<0)\n"
@@ -42,25 +42,19 @@ ENDLESS = [
 STILL_RUNNING = 0.3  # seconds
 
 
-def outcomes():
-    for path, prog, switches in [("machine code", test_build(), ["--eager-machine-code"]),
-                                 ("instructions", test_build(), ["--instructions"])]:
-        for name, text, stdout, *stdin in CASES:
-            case = Case(name, args=[*switches, "-d", "p.b"], files={"p.b": text},
-                        stdin=stdin[0] if stdin else b"")
-            result = run(prog, case.args, case.stdin, case.files)
-            problems = [] if result.stdout == stdout.encode() else [
-                "  stdout %r, expected %r" % (result.stdout, stdout.encode())]
-            yield "%s, %s" % (name, path), problems
-        for name, text in ENDLESS:
-            result = run(prog, [*switches, "p.b"], files={"p.b": text}, timeout=STILL_RUNNING)
-            problems = []
-            if result.exit is not None:
-                problems.append("  ended with exit code %d" % result.exit)
-            if result.stdout != b"\xff":
-                problems.append("  stdout %r, expected %r" % (result.stdout, b"\xff"))
-            yield "%s never ends, %s" % (name, path), problems
+def path_cases(path, switches):
+    """The cases on one way of running: the machine code or the ops alone."""
+    return [
+        Case("%s, %s" % (name, path), args=[*switches, "-d", "p.b"], files={"p.b": text},
+             stdin=stdin[0] if stdin else b"", stdout=stdout)
+        for name, text, stdout, *stdin in CASES
+    ] + [
+        Case("%s never ends, %s" % (name, path), args=[*switches, "p.b"], files={"p.b": text},
+             stdout=b"\xff", timeout=STILL_RUNNING, ends=False)
+        for name, text in ENDLESS
+    ]
 
 
-print("caskel loops carried out in one step")
-report(outcomes())
+run_cases(test_build(), path_cases("machine code", ["--eager-machine-code"])
+          + path_cases("instructions", ["--instructions"]),
+          title="caskel loops carried out in one step")

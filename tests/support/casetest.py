@@ -22,6 +22,8 @@ A case may send standard output to a path (stdout_to="/dev/full" for a
 full disk) in place of capturing it, and may name every file that the
 scratch folder must hold after the run with its expected content
 (leaves={name: content}), to show that a failure left nothing behind.
+A case of a program that must not end (ends=False) passes when the
+program still runs at its time-out, with the output expected so far.
 """
 
 import contextlib
@@ -49,7 +51,7 @@ def as_bytes(value):
 class Case:
     def __init__(self, name, args=(), stdin=b"", files=None, exit=0,
                  stdout=b"", stderr=b"", timeout=20, prog=None, stdout_to=None,
-                 leaves=None):
+                 leaves=None, ends=True):
         self.name = name
         self.args = list(args)
         self.stdin = as_bytes(stdin)
@@ -58,6 +60,7 @@ class Case:
         self.stdout = as_bytes(stdout) if not callable(stdout) else stdout
         self.stderr = as_bytes(stderr) if not callable(stderr) else stderr
         self.timeout = timeout
+        self.ends = ends
         self.prog = prog
         self.stdout_to = stdout_to
         self.leaves = leaves and {name: as_bytes(content) for name, content in leaves.items()}
@@ -150,7 +153,10 @@ def check(case, result):
     a matcher prints to explain itself stands under its own rejection."""
     problems = []
     if result.exit is None:
-        problems.append(f"  timed out after {case.timeout} s")
+        if case.ends:
+            problems.append(f"  timed out after {case.timeout} s")
+    elif not case.ends:
+        problems.append(f"  ended with exit code {result.exit} before its time-out")
     elif case.exit is not None and result.exit != case.exit:
         problems.append(f"  exit code {result.exit}, expected {case.exit}")
     for label, expected, actual in (("stdout", case.stdout, result.stdout),
