@@ -4,6 +4,14 @@ import os
 
 from casetest import Case, program
 
+PROGRAMS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "programs")
+
+
+def source(name):
+    """The text of a program in programs/."""
+    with open(os.path.join(PROGRAMS, name), "rb") as f:
+        return f.read()
+
 
 def source_case(name, source, options=(), stdin=b"", stdout=b"", exit=0):
     """A case that runs `source` as p.b with the given options before it."""
@@ -30,13 +38,15 @@ def dump(values, storage=None):
 
 def caskel():
     """The caskel that the tables run: the installed program, or the build
-    that the test's CASKEL_UNDER_TEST names (the sanitized test build)."""
+    that the test's CASKEL_UNDER_TEST names (one of the extra test builds,
+    tests/caskel_sanitized or tests/caskel_switch)."""
     return os.environ.get("CASKEL_UNDER_TEST") or program("caskel")
 
 
 def test_build():
-    """The build of caskel made only for the tests, beside bin in the build,
-    or the one that CASKEL_UNDER_TEST names, which is a test build too."""
+    """The build of caskel made only for the tests, tests/caskel_test beside
+    bin in the build, or the extra test build that CASKEL_UNDER_TEST names,
+    which has the test switches too."""
     return os.environ.get("CASKEL_UNDER_TEST") or os.path.join(
         os.path.dirname(program("caskel")), os.pardir, "tests", "caskel_test")
 

@@ -5,6 +5,7 @@ when a signal ends or stops the run. Each case makes its own pseudo-terminal
 with caskel as its foreground job, so no real terminal is needed."""
 
 import ast
+import contextlib
 import os
 import pty
 import resource
@@ -68,9 +69,10 @@ def read_all(fd):
     return data
 
 
-def shell(path, ignored, out_write, commands, reports):
+def shell(path, ignored, out_write, err_write, commands, reports):
     """The child of pty.fork, as a shell would be: once told to, it starts
-    caskel as the terminal's foreground job, hands the terminal to itself
+    caskel as the terminal's foreground job (its standard output and error
+    to the pipes given), hands the terminal to itself
     or back to the job when told to, and reports caskel's pid, then its
     wait status, the terminal's settings and the input that it left behind."""
     try:
@@ -84,6 +86,7 @@ def shell(path, ignored, out_write, commands, reports):
                 signal.signal(number, signal.SIG_IGN if number in ignored else signal.SIG_DFL)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             os.dup2(out_write, 1)
+            os.dup2(err_write, 2)
             os.dup2(os.open(os.devnull, os.O_RDONLY), 0)
             os.execv(CASKEL, [CASKEL, "-x3", path])
         os.write(reports, b"%d\n" % pid)
@@ -122,6 +125,12 @@ def move_to_background(terminal, commands, caskel, original, problems):
     termios.tcsetattr(terminal, termios.TCSANOW, original)
 
 
+def end_job(caskel):
+    """Kills whatever is left of the job that caskel leads."""
+    with contextlib.suppress(ProcessLookupError):
+        os.killpg(caskel, signal.SIGKILL)
+
+
 def run_on_terminal(source, steps, ahead, ignored):
     """Runs source with -x3 on a new terminal, with the keys `ahead` typed
     before caskel starts. Each step waits until caskel has written the given
@@ -138,12 +147,13 @@ def run_on_terminal(source, steps, ahead, ignored):
     with open(path, "wb") as f:
         f.write(source)
     out_read, out_write = os.pipe()
+    err_read, err_write = os.pipe()
     go_read, go_write = os.pipe()
     reports_read, reports_write = os.pipe()
     child, terminal = pty.fork()
     if child == 0:
-        shell(path, ignored, out_write, go_read, reports_write)
-    for end in out_write, go_read, reports_write:
+        shell(path, ignored, out_write, err_write, go_read, reports_write)
+    for end in out_write, err_write, go_read, reports_write:
         os.close(end)
     reports = os.fdopen(reports_read)
     problems = []
@@ -190,8 +200,17 @@ def run_on_terminal(source, steps, ahead, ignored):
                 raise TimeoutError("the run did not end")
         except TimeoutError as e:
             problems.append(f"  {e}")
-            os.kill(caskel, signal.SIGKILL)
-        status, after, left = ast.literal_eval(reports.readline())
+            end_job(caskel)
+        except (ProcessLookupError, FileNotFoundError):  # from a signal, from /proc
+            problems.append("  the job ended before a step could reach it")
+            end_job(caskel)
+        report_line = reports.readline() if select.select([reports], [], [], 10)[0] else ""
+        if report_line:
+            status, after, left = ast.literal_eval(report_line)
+        else:
+            os.kill(child, signal.SIGKILL)
+            problems.append("  the shell gave no report of the run")
+            status, after, left = None, original, b""
         echo += read_all(terminal)
         os.waitpid(child, 0)
     finally:
@@ -200,10 +219,13 @@ def run_on_terminal(source, steps, ahead, ignored):
         reports.close()
         shutil.rmtree(folder, ignore_errors=True)
     stdout[0] += read_all(out_read)
+    stderr = read_all(err_read)
     os.close(out_read)
+    os.close(err_read)
     if after != original:
         problems.append("  the settings after the run differ from those before")
-    result = Result(os.waitstatus_to_exitcode(status), stdout[0], b"")
+    result = Result(None if status is None else os.waitstatus_to_exitcode(status), stdout[0],
+                    stderr)
     return result, echo, left, problems
 
 
@@ -212,7 +234,7 @@ def key_case(name, source, steps, stdout=b"", echo=b"", exit=0, ahead=b"", left=
     """A case on a terminal: expected stdout, echo after the start, exit
     (minus a signal number) and input left behind for the shell."""
     result, seen, seen_left, problems = run_on_terminal(source, steps, ahead, ignored)
-    problems += check(Case(name, exit=exit, stdout=stdout, stderr=None), result)
+    problems += check(Case(name, exit=exit, stdout=stdout), result)
     if seen != echo:
         problems.append(f"  echo on the terminal {seen!r}, expected {echo!r}")
     if seen_left != left:

@@ -5,23 +5,17 @@ the end of the run, and a loop that stops sooner is not. Each program also runs 
 to the same output and with nothing translated. Elsewhere the test is
 skipped."""
 
-import os
 import platform
 import re
 import sys
 
 from casetest import Case, run_cases
-from caskelcase import test_build
+from caskelcase import source, test_build
 
 SKIPPED = 77  # the test's SKIP_RETURN_CODE in CMakeLists.txt
 if sys.platform != "linux" or platform.machine() != "x86_64":
     print("skipped: caskel makes machine code only on x86-64 Linux")
     sys.exit(SKIPPED)
-
-
-def source(name):
-    with open(os.path.join(os.path.dirname(__file__), "programs", name), "rb") as f:
-        return f.read()
 
 
 def translated(stderr):

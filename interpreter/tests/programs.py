@@ -2,15 +2,9 @@
 for each dialect."""
 
 import codecs
-import os
 
 from casetest import run_cases
-from caskelcase import caskel, dump, source_case as case
-
-
-def source(name):
-    with open(os.path.join(os.path.dirname(__file__), "programs", name), "rb") as f:
-        return f.read()
+from caskelcase import caskel, dump, source, source_case as case
 
 
 def rot13(data):
