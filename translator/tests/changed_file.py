@@ -17,9 +17,9 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from casetest import Case, check, program, run
+from casetest import Case, check, program, run, run_checks
 from strovtest import (error_0006, error_0010, error_0011, header, lines,
-                       prologue, run_checks, translation)
+                       prologue, translation)
 
 PIPE = "f.b"
 
@@ -118,9 +118,9 @@ def check_changing(changing):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-run_checks("strov: source file changed between the readings",
-           [(changing.case.name, lambda changing=changing: check_changing(changing))
+run_checks([(changing.case.name, lambda changing=changing: check_changing(changing))
             for changing in cases]
            + [(STANDARD_INPUT.name,
                lambda: check(STANDARD_INPUT, run(program("strov"), STANDARD_INPUT.args,
-                                                 STANDARD_INPUT.stdin)))])
+                                                 STANDARD_INPUT.stdin)))],
+           "strov: source file changed between the readings")

@@ -7,13 +7,9 @@ show the names as typed; the text is then compiled and run once.
 
 import os
 import shutil
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from casetest import Case, check, compile_c, program, run
-from strovtest import run_checks
+from casetest import Case, check, compile_c, program, run, run_checks
 
 FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 
@@ -23,7 +19,6 @@ FIXTURES = [
     ("one-input", ["one-input.b"], b"x", b""),
     ("three", ["three-1.b", "three-2.b", "three-3.b"], b"ab", b"\x00b"),
 ]
-
 
 
 def check_fixture(name, sources, stdin, output):
@@ -41,6 +36,5 @@ def check_fixture(name, sources, stdin, output):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-run_checks("strov: fixtures",
-           [(fixture[0], lambda fixture=fixture: check_fixture(*fixture))
-            for fixture in FIXTURES])
+run_checks([(fixture[0], lambda fixture=fixture: check_fixture(*fixture))
+            for fixture in FIXTURES], "strov: fixtures")

@@ -14,9 +14,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from casetest import Case, check, compile_c, program, run
-from strovtest import (EPILOGUE, clearing, error_0001, header, lines,
-                       prologue, run_checks)
+from casetest import Case, check, compile_c, program, run, run_checks
+from strovtest import EPILOGUE, clearing, error_0001, header, lines, prologue
 
 # Writes "N" when the current cell is not 0 and clears it; leaves p where
 # it was. Uses the next cell, which must be 0.
@@ -108,6 +107,9 @@ def tape_allocation_refused():
     try:
         translated = run(program("strov"), ["a.b"], files={"a.b": b"+."},
                          cwd=scratch)
+        problems = check(Case("strov", stdout=None), translated)
+        if problems:
+            return problems
         exe = compile_c(translated.stdout, scratch)
         refusals = 0
         for kb in range(64, 512, 8):
@@ -136,7 +138,6 @@ def check_run(case):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-run_checks("strov: generated programs run",
-           [(case.name, lambda case=case: check_run(case)) for case in runs]
-           + [("a refused tape allocation writes Error 0001",
-               tape_allocation_refused)])
+run_checks([(case.name, lambda case=case: check_run(case)) for case in runs]
+           + [("a refused tape allocation writes Error 0001", tape_allocation_refused)],
+           "strov: generated programs run")

@@ -3,10 +3,8 @@
 The fixed texts of strov: usage text, numbered messages and the pieces of
 the generated C program (header comment, prologue, clearing block,
 epilogue), so that a test can put a whole expected text together from the
-statements it is about; and a runner for checks of more than one step.
+statements it is about.
 """
-
-from casetest import report
 
 USAGE = ("\nTranslates brainfuck source file(s) to C\n"
          "Usage: Strov.EXE Source.b [Source2.b [...]] [> Target.C]\n")
@@ -105,9 +103,3 @@ def translation(statements, name="a.b", p=0, inputs=0, outputs=1):
     """Whole generated text of a one-file translation."""
     return (header(name) + prologue(p, inputs, outputs) + lines(statements)
             + EPILOGUE)
-
-
-def run_checks(title, checks):
-    """Runs (name, function) pairs; a function returns its list of problems."""
-    print(title)
-    report((name, function()) for name, function in checks)

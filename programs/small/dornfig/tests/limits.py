@@ -31,8 +31,7 @@ void setbuf(FILE *stream, char *buffer)
 """
 
 
-def sanitized_build(folder):
-    text = run(program("strov"), ["dornfig.b"], cwd=SOURCE_FOLDER).stdout
+def sanitized_build(text, folder):
     return compile_c(text + KEEP_BUFFERED, folder, "dornfig_asan",
                      flags=("-O1", "-w", "-g", "-fsanitize=address", "-Dsetbuf=keep_buffered"))
 
@@ -71,8 +70,12 @@ def random_cases():
 
 
 def main():
+    translated = run(program("strov"), ["dornfig.b"], cwd=SOURCE_FOLDER)
+    problems = check(Case("strov dornfig.b", stdout=None), translated)
+    if problems:
+        report([("strov translates dornfig.b", problems)])
     with tempfile.TemporaryDirectory(prefix="dornfig-") as folder:
-        exe = sanitized_build(folder)
+        exe = sanitized_build(translated.stdout, folder)
         cases = limit_cases() + random_cases()
         with ThreadPoolExecutor(WORKERS) as pool:
             results = list(pool.map(lambda case: run(exe, stdin=case.stdin, timeout=20), cases))

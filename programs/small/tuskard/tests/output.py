@@ -2,23 +2,33 @@
 
 Tuskard never ends by itself, so each run reads a number of lines and then
 stops the program from outside; a watchdog stops it as well when the lines
-do not come. The expected lines are computed here with Python's integers.
+do not come. Until it is stopped it must still run and have written
+nothing to standard error. The expected lines are computed here with
+Python's integers.
 """
 
 import os
+import signal
 import subprocess
 import tempfile
 import threading
 
-from casetest import failing_tape_calloc, program, report
+from casetest import failing_tape_calloc, program, run_checks
 
 TUSKARD = program("tuskard")
 WATCHDOG_SECONDS = 120
 
 def first_lines(count, args=(), stdin=subprocess.DEVNULL):
-    """Starts tuskard, reads count lines, stops it; returns the lines read."""
-    process = subprocess.Popen([TUSKARD, *args], stdin=stdin, stdout=subprocess.PIPE)
-    watchdog = threading.Timer(WATCHDOG_SECONDS, process.kill)
+    """Starts tuskard, reads count lines and stops it, with every process
+    that it started. Returns the lines read and the problems of the run: an
+    end before it was stopped, and anything on standard error."""
+    process = subprocess.Popen([TUSKARD, *args], stdin=stdin, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, start_new_session=True)
+
+    def stop():
+        os.killpg(process.pid, signal.SIGKILL)
+
+    watchdog = threading.Timer(WATCHDOG_SECONDS, stop)
     watchdog.start()
     lines = []
     try:
@@ -29,10 +39,16 @@ def first_lines(count, args=(), stdin=subprocess.DEVNULL):
             lines.append(line)
     finally:
         watchdog.cancel()
-        process.kill()
+        ended = process.poll()
+        stop()
         process.wait()
         process.stdout.close()
-    return lines
+        stderr = process.stderr.read()
+        process.stderr.close()
+    problems = [] if ended is None else [f"ended before it was stopped, exit code {ended}"]
+    if stderr:
+        problems.append(f"standard error {stderr[:400]!r}")
+    return lines, problems
 
 
 def powers_problems(lines, count):
@@ -48,16 +64,17 @@ def powers_problems(lines, count):
 
 def check_many_lines():
     count = 5000
-    return powers_problems(first_lines(count), count)
+    lines, problems = first_lines(count)
+    return powers_problems(lines, count) + problems
 
 
 def check_ignores_arguments_and_input():
     # The input pipe stays open and empty: a read would wait for ever.
     count = 40
     with subprocess.Popen(["sleep", str(WATCHDOG_SECONDS)], stdout=subprocess.PIPE) as idle:
-        lines = first_lines(count, args=["-x", "file.b"], stdin=idle.stdout)
+        lines, problems = first_lines(count, args=["-x", "file.b"], stdin=idle.stdout)
         idle.kill()
-    return powers_problems(lines, count)
+    return powers_problems(lines, count) + problems
 
 
 def check_tape_allocation_failure():
@@ -76,7 +93,7 @@ def main():
         ("arguments and open input change nothing", check_ignores_arguments_and_input),
         ("failed tape allocation gives Error 0001", check_tape_allocation_failure),
     ]
-    report((name, ["  " + problem for problem in check()]) for name, check in checks)
+    run_checks(checks)
 
 
 main()
