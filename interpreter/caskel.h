@@ -42,7 +42,8 @@ int BreakPrompt();
 // Runs the loaded text (run.cpp); 0 when the memory ran out during the run.
 int RunText();
 
-// Reads console keys (console.cpp) until a digit comes, echoing the printable ones to
-// the terminal (an extended key is read whole and is never a digit);
-// returns the digit's value 0 to 9, or -1 when there is no console to read.
+// Reads console keys (console.cpp) until a digit comes, echoing the
+// printable ones to the terminal (an extended key is read whole and is
+// never a digit); returns the digit's value 0 to 9, or -1 when there is no
+// console to read.
 int ReadConsoleDigit();
