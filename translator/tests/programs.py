@@ -96,12 +96,19 @@ def translate_compile_run(case, scratch):
     return check(Case(case.name, stdout=case.stdout), run(exe, stdin=case.stdin))
 
 
+# What the program "+." may give under a data limit, by its exit code: its
+# output, or the message of the refused tape; below what it needs the
+# loader does not start the program and ends with LOADER_FAILED.
+UNDER_A_LIMIT = {0: (b"\x01", b""), 1: (b"", error_0001(128).encode())}
+LOADER_FAILED = 127
+
+
 def tape_allocation_refused():
     """A compiled program that cannot get its tape reports Error 0001 alone.
 
     The data limit that lets the program start but refuses the tape lies
     somewhere above what the loader needs; every limit of a range is tried,
-    and whatever ends with exit code 1 must be exactly the message.
+    and each run must end as one of UNDER_A_LIMIT or as LOADER_FAILED.
     """
     scratch = tempfile.mkdtemp(prefix="strov-run-")
     try:
@@ -120,11 +127,11 @@ def tape_allocation_refused():
 
             done = subprocess.run([exe], stdin=subprocess.DEVNULL,
                                   capture_output=True, preexec_fn=limit_data)
-            if done.returncode == 1:
-                if done.stdout or done.stderr != error_0001(128).encode():
-                    return [f"  with {kb} KB: stdout {done.stdout!r},"
-                            f" stderr {done.stderr!r}"]
-                refusals += 1
+            if done.returncode != LOADER_FAILED \
+                    and UNDER_A_LIMIT.get(done.returncode) != (done.stdout, done.stderr):
+                return [f"  with {kb} KB: exit code {done.returncode}, stdout {done.stdout!r},"
+                        f" stderr {done.stderr!r}"]
+            refusals += done.returncode == 1
         return [] if refusals else ["  no data limit made the allocation fail"]
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
