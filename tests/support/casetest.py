@@ -113,7 +113,8 @@ def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
                     stdout, stderr = process.communicate(as_bytes(stdin), timeout=timeout)
                     result = Result(process.returncode, stdout or b"", stderr)
                 except subprocess.TimeoutExpired:
-                    os.killpg(process.pid, signal.SIGKILL)
+                    with contextlib.suppress(ProcessLookupError):  # ended just now
+                        os.killpg(process.pid, signal.SIGKILL)
                     stdout, stderr = process.communicate()
                     result = Result(None, stdout or b"", stderr)
         if list_files:

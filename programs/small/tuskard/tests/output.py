@@ -7,6 +7,7 @@ nothing to standard error. The expected lines are computed here with
 Python's integers.
 """
 
+import contextlib
 import os
 import signal
 import subprocess
@@ -26,7 +27,8 @@ def first_lines(count, args=(), stdin=subprocess.DEVNULL):
                                stderr=subprocess.PIPE, start_new_session=True)
 
     def stop():
-        os.killpg(process.pid, signal.SIGKILL)
+        with contextlib.suppress(ProcessLookupError):  # all of it ended already
+            os.killpg(process.pid, signal.SIGKILL)
 
     watchdog = threading.Timer(WATCHDOG_SECONDS, stop)
     watchdog.start()
