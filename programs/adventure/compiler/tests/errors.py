@@ -3,6 +3,7 @@ error, exit code 1, nothing written; and outputs that cannot be written,
 which leave every file as it was."""
 
 import os
+import sys
 
 from casetest import Case, run, run_cases
 
@@ -128,9 +129,18 @@ cases = [
 GAMEC = os.environ["GAMEC"]
 PROGRAM = 'var v\nprintln "x"\n'
 FULL = "No space left on device"
-PROGRAM_TEXT = run(GAMEC, ["main.game"], files={"main.game": PROGRAM}).stdout
-PROGRAM_MAP = run(GAMEC, ["--map", "-", "-o", "/dev/null", "main.game"],
-                  files={"main.game": PROGRAM}).stdout
+
+
+def output_of(args):
+    """What gamec writes on standard output for PROGRAM, from a clean run."""
+    done = run(GAMEC, [*args, "main.game"], files={"main.game": PROGRAM})
+    if done.exit != 0 or done.stderr:
+        sys.exit(f"gamec {' '.join(args)} failed ({done.exit}): {done.stderr!r}")
+    return done.stdout
+
+
+PROGRAM_TEXT = output_of([])
+PROGRAM_MAP = output_of(["--map", "-", "-o", "/dev/null"])
 
 
 def refused(name, args, message, earlier=None, stdout_to=None):

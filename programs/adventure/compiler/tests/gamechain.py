@@ -7,7 +7,8 @@
 
 build_game runs gamec (on the file named main, "main.game" by default, in
 a scratch folder holding all the files), then strov in that folder, then
-the game's C compiler. A failing step raises ChainError with its messages.
+the game's C compiler. A step that fails, or writes on standard error,
+raises ChainError with its messages.
 gamec(files) runs the compiler alone and returns casetest's Result, for
 tests of its error messages. parse_cell_map and parse_statistics read
 the reports that gamec writes with --map and --stats.
@@ -73,7 +74,9 @@ def parse_statistics(text):
 def step(command, folder, stdout=None):
     done = subprocess.run(command, cwd=folder, stdout=stdout or subprocess.PIPE,
                           stderr=subprocess.PIPE)
-    if done.returncode != 0:
+    # A step that reports anything on standard error failed, whatever its
+    # exit code says: a sanitizer's report, say, or a warning of the C compiler.
+    if done.returncode != 0 or done.stderr:
         raise ChainError(f"{os.path.basename(command[0])} failed ({done.returncode}): "
                          + done.stderr.decode("latin-1"))
 
