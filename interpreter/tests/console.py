@@ -5,7 +5,6 @@ when a signal ends or stops the run. Each case makes its own pseudo-terminal
 with caskel as its foreground job, so no real terminal is needed."""
 
 import ast
-import contextlib
 import os
 import pty
 import resource
@@ -17,7 +16,7 @@ import tempfile
 import termios
 import time
 
-from casetest import Case, Result, check, program, report
+from casetest import Case, Result, check, kill_group, program, report
 
 CASKEL = os.path.abspath(program("caskel"))
 NO_CONSOLE = "Runtime error (%d): no console to read a key from\n"
@@ -125,12 +124,6 @@ def move_to_background(terminal, commands, caskel, original, problems):
     termios.tcsetattr(terminal, termios.TCSANOW, original)
 
 
-def end_job(caskel):
-    """Kills whatever is left of the job that caskel leads."""
-    with contextlib.suppress(ProcessLookupError):
-        os.killpg(caskel, signal.SIGKILL)
-
-
 def run_on_terminal(source, steps, ahead, ignored):
     """Runs source with -x3 on a new terminal, with the keys `ahead` typed
     before caskel starts. Each step waits until caskel has written the given
@@ -200,10 +193,10 @@ def run_on_terminal(source, steps, ahead, ignored):
                 raise TimeoutError("the run did not end")
         except TimeoutError as e:
             problems.append(f"  {e}")
-            end_job(caskel)
+            kill_group(caskel)
         except (ProcessLookupError, FileNotFoundError):  # from a signal, from /proc
             problems.append("  the job ended before a step could reach it")
-            end_job(caskel)
+            kill_group(caskel)
         report_line = reports.readline() if select.select([reports], [], [], 10)[0] else ""
         if report_line:
             status, after, left = ast.literal_eval(report_line)

@@ -113,8 +113,7 @@ def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
                     stdout, stderr = process.communicate(as_bytes(stdin), timeout=timeout)
                     result = Result(process.returncode, stdout or b"", stderr)
                 except subprocess.TimeoutExpired:
-                    with contextlib.suppress(ProcessLookupError):  # ended just now
-                        os.killpg(process.pid, signal.SIGKILL)
+                    kill_group(process.pid)
                     stdout, stderr = process.communicate()
                     result = Result(None, stdout or b"", stderr)
         if list_files:
@@ -123,6 +122,13 @@ def run(prog, args=(), stdin=b"", files=None, cwd=None, timeout=20,
     finally:
         if own:
             shutil.rmtree(folder, ignore_errors=True)
+
+
+def kill_group(leader):
+    """Kills the process group that `leader` leads, every process that it
+    started with it; a group that has ended already is no error."""
+    with contextlib.suppress(ProcessLookupError):
+        os.killpg(leader, signal.SIGKILL)
 
 
 def show_difference(label, expected, actual):

@@ -7,14 +7,12 @@ nothing to standard error. The expected lines are computed here with
 Python's integers.
 """
 
-import contextlib
 import os
-import signal
 import subprocess
 import tempfile
 import threading
 
-from casetest import failing_tape_calloc, program, run_checks
+from casetest import failing_tape_calloc, kill_group, program, run_checks
 
 TUSKARD = program("tuskard")
 WATCHDOG_SECONDS = 120
@@ -25,12 +23,7 @@ def first_lines(count, args=(), stdin=subprocess.DEVNULL):
     end before it was stopped, and anything on standard error."""
     process = subprocess.Popen([TUSKARD, *args], stdin=stdin, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, start_new_session=True)
-
-    def stop():
-        with contextlib.suppress(ProcessLookupError):  # all of it ended already
-            os.killpg(process.pid, signal.SIGKILL)
-
-    watchdog = threading.Timer(WATCHDOG_SECONDS, stop)
+    watchdog = threading.Timer(WATCHDOG_SECONDS, kill_group, [process.pid])
     watchdog.start()
     lines = []
     try:
@@ -42,7 +35,7 @@ def first_lines(count, args=(), stdin=subprocess.DEVNULL):
     finally:
         watchdog.cancel()
         ended = process.poll()
-        stop()
+        kill_group(process.pid)
         process.wait()
         process.stdout.close()
         stderr = process.stderr.read()
