@@ -11,46 +11,50 @@ void SetCommands()
 {
     for (Command& command : commandOf)
         command = CMD_COMMENT;
-    commandOf['+'] = CMD_PLUS;
-    commandOf['-'] = CMD_MINUS;
-    commandOf['>'] = CMD_RIGHT;
-    commandOf['<'] = CMD_LEFT;
-    commandOf['.'] = CMD_OUTPUT;
-    commandOf[','] = CMD_INPUT;
-    commandOf['['] = CMD_OPEN;
-    commandOf[']'] = CMD_CLOSE;
+    // The table goes by the byte as unsigned: a char may be negative.
+    auto set = [](char byte, Command command) {
+        commandOf[static_cast<unsigned char>(byte)] = command;
+    };
+    set('+', CMD_PLUS);
+    set('-', CMD_MINUS);
+    set('>', CMD_RIGHT);
+    set('<', CMD_LEFT);
+    set('.', CMD_OUTPUT);
+    set(',', CMD_INPUT);
+    set('[', CMD_OPEN);
+    set(']', CMD_CLOSE);
     if (dialectMode != DIALECT_PLAIN)
-        commandOf['@'] = CMD_STOP;
+        set('@', CMD_STOP);
     if (dialectMode == DIALECT_EXTENDED_MODE) {
-        commandOf['~'] = CMD_RANDOM;
-        commandOf['|'] = CMD_ZERO;
-        commandOf['#'] = CMD_COMMENT_LINE;
-        commandOf['_'] = CMD_TO_CELL_ZERO;
-        commandOf['%'] = CMD_WRITE_NUMBER;
-        commandOf['/'] = CMD_BLOCK;
-        commandOf['?'] = CMD_BREAK_PROMPT;
+        set('~', CMD_RANDOM);
+        set('|', CMD_ZERO);
+        set('#', CMD_COMMENT_LINE);
+        set('_', CMD_TO_CELL_ZERO);
+        set('%', CMD_WRITE_NUMBER);
+        set('/', CMD_BLOCK);
+        set('?', CMD_BREAK_PROMPT);
     }
     if (dialectMode >= DIALECT_TYPE_I) {
-        commandOf['$'] = CMD_STORE;
-        commandOf['!'] = CMD_FETCH;
-        commandOf['}'] = CMD_SHIFT_RIGHT;
-        commandOf['{'] = CMD_SHIFT_LEFT;
-        commandOf['~'] = CMD_COMPLEMENT;
-        commandOf['^'] = CMD_XOR_STORAGE;
-        commandOf['&'] = CMD_AND_STORAGE;
-        commandOf['|'] = CMD_OR_STORAGE;
+        set('$', CMD_STORE);
+        set('!', CMD_FETCH);
+        set('}', CMD_SHIFT_RIGHT);
+        set('{', CMD_SHIFT_LEFT);
+        set('~', CMD_COMPLEMENT);
+        set('^', CMD_XOR_STORAGE);
+        set('&', CMD_AND_STORAGE);
+        set('|', CMD_OR_STORAGE);
     }
     if (dialectMode >= DIALECT_TYPE_II) {
-        commandOf['_'] = CMD_SUBTRACT_STORAGE;
-        commandOf['*'] = CMD_MULTIPLY_STORAGE;
-        commandOf['='] = CMD_ADD_STORAGE;
-        commandOf['/'] = CMD_DIVIDE_STORAGE;
+        set('_', CMD_SUBTRACT_STORAGE);
+        set('*', CMD_MULTIPLY_STORAGE);
+        set('=', CMD_ADD_STORAGE);
+        set('/', CMD_DIVIDE_STORAGE);
     }
     if (dialectMode == DIALECT_TYPE_III) {
-        commandOf['#'] = CMD_COMMENT_LINE;
-        commandOf[':'] = CMD_WRITE_NUMBER;
-        commandOf[';'] = CMD_DIGIT_KEY;
-        commandOf['\''] = CMD_NEXT_BYTE;
+        set('#', CMD_COMMENT_LINE);
+        set(':', CMD_WRITE_NUMBER);
+        set(';', CMD_DIGIT_KEY);
+        set('\'', CMD_NEXT_BYTE);
     }
 }
 
