@@ -8,6 +8,7 @@
 #include "caskel.h"
 #include "commands.h"
 #include "loop_analysis.h"
+#include "machine_memory.h"
 #include "program.h"
 #include "reserve.h"
 #include "run_state.h"

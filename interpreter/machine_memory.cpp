@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "program.h"
 #include "reserve.h"
 
 #if defined(__x86_64__) && defined(__linux__)

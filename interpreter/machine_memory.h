@@ -9,3 +9,7 @@ namespace machine {
 void* Place(const unsigned char* bytes, size_t length);
 
 }  // namespace machine
+
+// Gives back all the executable memory that Place took: none of the code
+// placed there may run after.
+void FreeMachineCode();

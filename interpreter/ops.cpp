@@ -25,11 +25,6 @@ static MachineCode CodeOfLoop(const Program& program, size_t open)
     return LoopCodeEntry(program, open)->code;
 }
 
-uint32_t PassesToPay(size_t size)
-{
-    return eagerMachineCode ? 1 : HOT_PASSES + uint32_t(TRANSLATION_OPS / size);
-}
-
 // The machine code of the loop at `open`, whose O_CLOSE has counted a
 // round of its passes down to 0: made once they have paid for it, nullptr
 // before. A translation that fails is tried again once the passes have

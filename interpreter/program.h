@@ -27,6 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "machine_switches.h"
+
 #define PROGRAM_OPS(X)                                                          \
     /* Segments. `offset` names the cell from the segment's cell index p. */   \
     X(O_CHECK)          /* p + offset >= 0, cell p + target on the tape */      \
@@ -121,7 +123,10 @@ static const uint32_t TRANSLATION_OPS = 4096;
 
 // The passes that a loop of `size` ops, from its O_OPEN to its end, goes
 // back before it is translated.
-uint32_t PassesToPay(size_t size);
+inline uint32_t PassesToPay(size_t size)
+{
+    return eagerMachineCode ? 1 : HOT_PASSES + uint32_t(TRANSLATION_OPS / size);
+}
 
 // The count that an O_CLOSE starts from, to reach `passes` in rounds.
 inline uint8_t CountdownFor(uint32_t passes)
@@ -269,4 +274,3 @@ size_t RunOps(Program& program, size_t at);
 // the processor has none, in the test build that runs without it, or when
 // memory runs out.
 MachineCode TranslateLoop(const Program& program, size_t open);
-void FreeMachineCode();
