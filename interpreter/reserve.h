@@ -1,4 +1,6 @@
-// The one way caskel grows an array: realloc by doubling, typed.
+// How caskel grows the arrays that it fills an entry or a few at a time:
+// realloc by doubling, typed. The tape (GrowTape) and the loaded text
+// (LoadText) grow by half instead, within limits of their own.
 #pragma once
 
 #include <cstddef>
