@@ -45,5 +45,6 @@ int RunText();
 // Reads console keys (console.cpp) until a digit comes, echoing the
 // printable ones to the terminal (an extended key is read whole and is
 // never a digit); returns the digit's value 0 to 9, or -1 when there is no
-// console to read.
+// console to read: no /dev/tty to open, a terminal whose settings cannot
+// be read, or a terminal that gives no more bytes (closed or hung up).
 int ReadConsoleDigit();
