@@ -27,8 +27,9 @@ feed() {
   "$@" < "$input"
 }
 
-# The present three, then programs in the shapes compilers give: numbers
-# and arrays as rows of records walked by strided scans.
+# The Mandelbrot set, the Towers of Hanoi and the nested counting loops,
+# then programs in the shapes compilers give: numbers and arrays as rows
+# of records walked by strided scans.
 python3 "$here/mandel.py" > "$work/mandel.b"
 python3 "$here/hanoi.py" > "$work/hanoi.b"
 cp "$here/loops.b" "$work/loops.b"
