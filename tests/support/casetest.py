@@ -14,9 +14,10 @@ problems; run_checks() reports a list of them in the same way.
         Case("empty file", args=["a.b"], files={"a.b": b""}, exit=4, stderr=...),
     ])
 
-Expected values are bytes (or str, taken as ASCII); None means "not
-checked". A value may also be a callable that takes the actual bytes and
-returns True when they are acceptable.
+Expected values are bytes (or str, encoded as Latin-1: each character
+up to U+00FF one byte); None means "not checked". A value may also be a
+callable that takes the actual bytes and returns True when they are
+acceptable.
 
 A case may send standard output to a path (stdout_to="/dev/full" for a
 full disk) in place of capturing it, and may name every file that the
