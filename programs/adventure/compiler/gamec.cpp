@@ -41,23 +41,27 @@ struct Output {
     FILE* file = nullptr;
 };
 
-// Where an output lands, to find two outputs that would write one file. A
-// file that exists is known by its device and inode, so that a link, a
-// hard link or another spelling of its path finds it; a file not made yet
-// by its name in the real path of its folder, after the links that lead
-// to it. Standard output lands in the file it was sent to. Anything else
-// lands nowhere (""): a device, a pipe or a terminal takes the outputs one
-// after another, and a folder or a path with no folder cannot be written.
+// A regular file by its device and inode; "" for anything else.
+std::string regularFile(const struct stat& status)
+{
+    return S_ISREG(status.st_mode)
+               ? std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino)
+               : "";
+}
+
+// Where a path lands, to find an output that would write over a game file
+// or over another output. A file that exists is known by its device and
+// inode, so that a link, a hard link or another spelling of its path finds
+// it; a file not made yet by its name in the real path of its folder, after
+// the links that lead to it. Anything else lands nowhere (""): a device, a
+// pipe or a terminal takes the outputs one after another, and a folder or a
+// path with no folder cannot be written.
 std::string landing(const std::string& path)
 {
     namespace fs = std::filesystem;
     struct stat status;
-    bool exists = path == "-" ? fstat(STDOUT_FILENO, &status) == 0
-                              : stat(path.c_str(), &status) == 0;
-    if (exists || path == "-")
-        return exists && S_ISREG(status.st_mode)
-                   ? std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino)
-                   : "";
+    if (stat(path.c_str(), &status) == 0)
+        return regularFile(status);
     std::error_code failed, notFound;
     fs::path place = fs::absolute(path, failed);
     // As many links as the system follows before it gives up.
@@ -70,27 +74,49 @@ std::string landing(const std::string& path)
     return failed ? "" : (folder / place.filename()).string();
 }
 
+// Standard output lands in the file it was sent to.
+std::string landing(const Output& output)
+{
+    struct stat status;
+    if (output.path != "-")
+        return landing(output.path);
+    return fstat(STDOUT_FILENO, &status) == 0 ? regularFile(status) : "";
+}
+
 std::string describe(const Output& output)
 {
     return output.path == "-" ? "standard output" : output.option + (" \"" + output.path + "\"");
 }
 
-// False, after the message, when two outputs would write one file, for
-// the second would replace the first. Standard output named twice takes
-// both outputs one after the other.
-bool landApart(const std::vector<Output>& outputs)
+// False, after the message, when an output would write over a game file
+// that was read, or two outputs would write one file, for the second would
+// replace the first. Standard output is not held against the game files,
+// for it was opened before gamec ran; named twice, it takes both outputs
+// one after the other.
+bool landApart(const std::vector<Output>& outputs, const std::vector<std::string>& gameFiles)
 {
-    std::vector<std::string> landings;
+    std::vector<std::string> gameLandings, landings;
+    for (const std::string& gameFile : gameFiles)
+        gameLandings.push_back(landing(gameFile));
     for (const Output& output : outputs)
-        landings.push_back(landing(output.path));
-    for (size_t later = 0; later < outputs.size(); ++later)
+        landings.push_back(landing(output));
+    for (size_t later = 0; later < outputs.size(); ++later) {
+        if (landings[later].empty())
+            continue;
+        for (size_t game = 0; game < gameFiles.size() && outputs[later].path != "-"; ++game)
+            if (landings[later] == gameLandings[game]) {
+                std::cerr << "gamec: " << describe(outputs[later])
+                          << " is the same file as the game file \"" << gameFiles[game] << "\"\n";
+                return false;
+            }
         for (size_t earlier = 0; earlier < later; ++earlier)
-            if (!landings[later].empty() && landings[later] == landings[earlier]
+            if (landings[later] == landings[earlier]
                 && (outputs[later].path != "-" || outputs[earlier].path != "-")) {
                 std::cerr << "gamec: " << describe(outputs[later]) << " is the same file as "
                           << describe(outputs[earlier]) << '\n';
                 return false;
             }
+    }
     return true;
 }
 
@@ -142,9 +168,9 @@ bool writeOutput(Output& output)
 
 // Opens every output before writing any, writes them all, then moves the
 // staged files into place; after an error no staged file is left.
-bool writeOutputs(std::vector<Output>& outputs)
+bool writeOutputs(std::vector<Output>& outputs, const std::vector<std::string>& gameFiles)
 {
-    bool fine = landApart(outputs);
+    bool fine = landApart(outputs, gameFiles);
     for (size_t i = 0; i < outputs.size() && fine; ++i)
         fine = openOutput(outputs[i], int(i));
     for (Output& output : outputs) {
@@ -195,8 +221,9 @@ int main(int argc, char** argv)
     }
 
     Compiled program;
+    std::vector<std::string> gameFiles;
     try {
-        program = generateProgram(parseProgram(sourcePath));
+        program = generateProgram(parseProgram(sourcePath, gameFiles));
     } catch (const CompileError& error) {
         std::cerr << error.message << '\n';
         return 1;
@@ -210,5 +237,5 @@ int main(int argc, char** argv)
         outputs.push_back({"--map", mapPath, cellMap(program.holders)});
     if (!statsPath.empty())
         outputs.push_back({"--stats", statsPath, statistics(program)});
-    return writeOutputs(outputs) ? 0 : 1;
+    return writeOutputs(outputs, gameFiles) ? 0 : 1;
 }

@@ -203,6 +203,7 @@ struct LineParser {
 
 struct Parser {
     std::vector<std::string> openFiles;  // for include cycles
+    std::vector<std::string> filesRead;  // by the paths they were opened by
     int blockDepth = 0;                  // blocks open around the line read
     long bytesRead = 0;                  // of all files so far
 
@@ -261,6 +262,7 @@ struct Parser {
             fail(*from, "include cycle: \"" + path + "\" is already being read");
         openFiles.push_back(key);
         Source source = load(path, from);
+        filesRead.push_back(path);
         size_t index = 0;
         LineParser closing;
         std::string stop = parseBlock(source, index, out, closing);
@@ -446,10 +448,11 @@ struct Parser {
 
 } // namespace
 
-std::vector<Stmt> parseProgram(const std::string& path)
+std::vector<Stmt> parseProgram(const std::string& path, std::vector<std::string>& files)
 {
     std::vector<Stmt> statements;
     Parser parser;
     parser.parseFile(path, nullptr, statements);
+    files = std::move(parser.filesRead);
     return statements;
 }

@@ -7,5 +7,6 @@
 #include <string>
 #include <vector>
 
-// The statements of the file at path and of everything it includes.
-std::vector<Stmt> parseProgram(const std::string& path);
+// The statements of the file at path and of everything it includes; files
+// gets the path of every file read, to keep the outputs off them.
+std::vector<Stmt> parseProgram(const std::string& path, std::vector<std::string>& files);

@@ -1,6 +1,6 @@
 """Errors in game programs: one "file:line: message" line on standard
-error, exit code 1, nothing written; and outputs that cannot be written,
-which leave every file as it was."""
+error, exit code 1, nothing written; and outputs that cannot be written or
+would write over a game file, which leave every file as it was."""
 
 import os
 import sys
@@ -219,6 +219,28 @@ cases += [
     Case("a device named twice takes both outputs",
          args=["-o", "/dev/null", "--map", "/dev/null", "main.game"],
          files={"main.game": PROGRAM}, leaves={"main.game": PROGRAM}),
+]
+
+# An output that would write over a file that gamec reads is refused before
+# anything is written; a device read and written takes both.
+INCLUDING = {"main.game": 'include "sub/part.game"\n', "sub/part.game": PROGRAM}
+cases += [
+    refused("program over the main file", ["-o", "main.game"],
+            '-o "main.game" is the same file as the game file "main.game"'),
+    refused("map over an included file by another spelling",
+            ["-o", "p.b", "--map", "./sub/part.game"],
+            '--map "./sub/part.game" is the same file as the game file "sub/part.game"',
+            earlier=INCLUDING),
+    in_shell("statistics through a link over the main file",
+             'ln -s main.game link.game && exec "$0" --stats link.game -o p.b main.game',
+             '--stats "link.game" is the same file as the game file "main.game"',
+             leaves={"main.game": PROGRAM, "link.game": PROGRAM}),
+    Case("a main file named - is a file, not standard input", args=["-o", "./-", "-"],
+         files={"-": PROGRAM}, exit=1,
+         stderr='gamec: -o "./-" is the same file as the game file "-"\n', leaves={"-": PROGRAM}),
+    Case("a device read as a game file and written as the program",
+         args=["-o", "/dev/null", "main.game"], files={"main.game": 'include "/dev/null"\n'},
+         leaves={"main.game": 'include "/dev/null"\n'}),
 ]
 
 # A file that cannot be read for its mode (root reads any file).
