@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,7 +199,9 @@ const char* USAGE = "Usage: gamec [-o OUT.b] [--map FILE] [--stats FILE] MAIN.ga
 
 int main(int argc, char** argv)
 {
-    std::string outPath = "-", mapPath, statsPath, sourcePath;
+    // An output option given again replaces the file it named before.
+    std::optional<std::string> outPath, mapPath, statsPath;
+    std::string sourcePath;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -219,6 +222,12 @@ int main(int argc, char** argv)
         std::cerr << USAGE;
         return 2;
     }
+    for (auto [option, path] :
+         {std::pair{"-o", &outPath}, {"--map", &mapPath}, {"--stats", &statsPath}})
+        if (*path && (*path)->empty()) {
+            std::cerr << "gamec: " << option << " \"\" names no file\n";
+            return 1;
+        }
 
     Compiled program;
     std::vector<std::string> gameFiles;
@@ -232,10 +241,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<Output> outputs = {{"-o", outPath, program.text}};
-    if (!mapPath.empty())
-        outputs.push_back({"--map", mapPath, cellMap(program.holders)});
-    if (!statsPath.empty())
-        outputs.push_back({"--stats", statsPath, statistics(program)});
+    std::vector<Output> outputs = {{"-o", outPath.value_or("-"), program.text}};
+    if (mapPath)
+        outputs.push_back({"--map", *mapPath, cellMap(program.holders)});
+    if (statsPath)
+        outputs.push_back({"--stats", *statsPath, statistics(program)});
     return writeOutputs(outputs, gameFiles) ? 0 : 1;
 }

@@ -222,7 +222,8 @@ cases += [
 ]
 
 # An output that would write over a file that gamec reads is refused before
-# anything is written; a device read and written takes both.
+# anything is written, and so is an output option with an empty name; a
+# device read and written takes both, and a repeated option's last one counts.
 INCLUDING = {"main.game": 'include "sub/part.game"\n', "sub/part.game": PROGRAM}
 cases += [
     refused("program over the main file", ["-o", "main.game"],
@@ -238,9 +239,16 @@ cases += [
     Case("a main file named - is a file, not standard input", args=["-o", "./-", "-"],
          files={"-": PROGRAM}, exit=1,
          stderr='gamec: -o "./-" is the same file as the game file "-"\n', leaves={"-": PROGRAM}),
+    *(refused(f"{option} with an empty name, no output written",
+              ["-o", "p.b", "--map", "m.txt", "--stats", "s.txt", option, ""],
+              f'{option} "" names no file') for option in ("-o", "--map", "--stats")),
     Case("a device read as a game file and written as the program",
          args=["-o", "/dev/null", "main.game"], files={"main.game": 'include "/dev/null"\n'},
          leaves={"main.game": 'include "/dev/null"\n'}),
+    Case("a repeated option: the last one counts",
+         args=["--map", "", "--map", "m.txt", "-o", "/dev/full", "-o", "p.b", "main.game"],
+         files={"main.game": PROGRAM},
+         leaves={"main.game": PROGRAM, "m.txt": PROGRAM_MAP, "p.b": PROGRAM_TEXT}),
 ]
 
 # A file that cannot be read for its mode (root reads any file).
