@@ -33,15 +33,23 @@ bool SameReading(const Fingerprint& a, const Fingerprint& b) {
     return a.byteCount == b.byteCount && a.contentHash == b.contentHash;
 }
 
+// Limits of what one file may hold. The generated program indexes its
+// tape with an int, so the initial cell index stays within one; the kept
+// commands stay within a signed 32-bit count, as a whole number of KB so
+// that Error 0005 shows the limit exactly.
+const int64_t kMaxInitialCell = INT32_MAX;
+const int64_t kMaxCommands = (int64_t{1} << 31) - 1024;
+
 // What one reading of a source file finds. The counters start at 0 for
-// every file and every pass.
+// every file and every pass; they are wide enough that reading stops at a
+// limit long before any of them could overflow.
 struct FileScan {
-    int32_t commandCount;   // kept commands
-    int32_t inputCount;     // ',' outside removed loops (checking pass)
-    int32_t outputCount;    // '.' outside removed loops (checking pass)
-    int32_t nestingDepth;   // '[' less ']', removed loops included
-    int32_t initialCell;    // removed leading '>' less removed leading '<'
-    uint32_t skippedCount;  // bytes removed as dead code
+    int64_t commandCount;   // kept commands
+    int64_t inputCount;     // ',' outside removed loops (checking pass)
+    int64_t outputCount;    // '.' outside removed loops (checking pass)
+    int64_t nestingDepth;   // '[' less ']', removed loops included
+    int64_t initialCell;    // removed leading '>' less removed leading '<'
+    uint64_t skippedCount;  // bytes removed as dead code
     Fingerprint reading;
 };
 
@@ -71,7 +79,14 @@ uint64_t HashBlock(uint64_t hash, const unsigned char* bytes, size_t length) {
     return hash;
 }
 
-enum ReadOutcome { kReadDone, kReadUnmatchedClose, kReadBufferFull, kReadFailed };
+enum ReadOutcome {
+    kReadDone,
+    kReadUnmatchedClose,
+    kReadTooManyCommands,
+    kReadCellTooFar,
+    kReadBufferFull,
+    kReadFailed
+};
 
 // Generated text goes through this buffer in large blocks; what it holds is
 // handed to stdout before every return, so a failure keeps what was written.
@@ -115,8 +130,8 @@ inline void Out(const char* text, size_t length) {
 
 inline void Out(const char* text) { Out(text, strlen(text)); }
 
-void OutNumber(uint32_t number) {
-    char text[10];
+void OutNumber(uint64_t number) {
+    char text[20];
     int start = sizeof text;
     do {
         text[--start] = static_cast<char>('0' + number % 10);
@@ -126,8 +141,8 @@ void OutNumber(uint32_t number) {
 }
 
 // Writes three blanks per indentation level.
-void PrintIndent(int level) {
-    for (int i = 0; i < level; i++) Out("   ", 3);
+void PrintIndent(int64_t level) {
+    for (int64_t i = 0; i < level; i++) Out("   ", 3);
 }
 
 // Writes a file name into the header comment. A "*/" in the name would end
@@ -178,24 +193,28 @@ bool SkipLeadingByte(int byte, FileScan* scan, bool* inRemovedLoop) {
     return !kCommandTable[byte];
 }
 
-// Counts the kept commands of a stretch after the leading dead code.
-// Returns false at a ']' without an open loop.
-bool CountCommands(const unsigned char* bytes, size_t length, FileScan* scan) {
-    int32_t commands = 0, inputs = 0, outputs = 0;
-    int32_t depth = scan->nestingDepth;
+// Counts the kept commands of a stretch after the leading dead code. Stops
+// at a ']' without an open loop, or after the stretch once the commands
+// pass their limit; a ']' beyond the limit counts as a command too many.
+ReadOutcome CountCommands(const unsigned char* bytes, size_t length, FileScan* scan) {
+    int64_t commands = 0, inputs = 0, outputs = 0;
+    int64_t depth = scan->nestingDepth;
     for (size_t i = 0; i < length; i++) {
         unsigned char byte = bytes[i];
         commands += kCommandTable[byte];
         inputs += byte == ',';
         outputs += byte == '.';
         depth += (byte == '[') - (byte == ']');
-        if (depth < 0) return false;
+        if (depth < 0) {
+            return scan->commandCount + commands > kMaxCommands ? kReadTooManyCommands
+                                                                 : kReadUnmatchedClose;
+        }
     }
     scan->commandCount += commands;
     scan->inputCount += inputs;
     scan->outputCount += outputs;
     scan->nestingDepth = depth;
-    return true;
+    return scan->commandCount > kMaxCommands ? kReadTooManyCommands : kReadDone;
 }
 
 // Appends the commands of a stretch to the command buffer. Returns false
@@ -212,14 +231,17 @@ bool StoreCommands(const unsigned char* bytes, size_t length, FileScan* scan,
         buffer[count] = byte;
         count += kCommandTable[byte];
     }
-    scan->commandCount = static_cast<int32_t>(count);
+    scan->commandCount = count;
     return true;
 }
 
-// Reads one open source file, removing its leading dead code. The checking
-// pass (buffer null) counts the kept commands, input and output, and stops
-// at a ']' without an open loop; the generation pass stores the kept
-// commands in buffer and stops when it would overflow.
+// Reads one open source file, removing its leading dead code; both passes
+// stop at the first kept command when the initial cell index is past its
+// limit (a file without one has no start to place). The checking pass
+// (buffer null) counts the kept commands, input and output, and stops at a
+// ']' without an open loop or when the commands pass their limit; the
+// generation pass stores the kept commands in buffer and stops when it
+// would overflow.
 ReadOutcome ReadSource(FILE* file, FileScan* scan, int32_t* buffer, int64_t capacity) {
     *scan = FileScan{};
     bool leading = true;
@@ -231,31 +253,47 @@ ReadOutcome ReadSource(FILE* file, FileScan* scan, int32_t* buffer, int64_t capa
         scan->reading.contentHash = HashBlock(scan->reading.contentHash, block, length);
         size_t i = 0;
         while (leading && i < length) {
-            if (SkipLeadingByte(block[i], scan, &inRemovedLoop)) i++;
-            else leading = false;
+            if (SkipLeadingByte(block[i], scan, &inRemovedLoop)) {
+                i++;
+            } else {
+                leading = false;
+                if (scan->initialCell > kMaxInitialCell) return kReadCellTooFar;
+            }
         }
         if (buffer != nullptr) {
             if (!StoreCommands(block + i, length - i, scan, buffer, capacity)) return kReadBufferFull;
             continue;
         }
-        if (!CountCommands(block + i, length - i, scan)) return kReadUnmatchedClose;
+        ReadOutcome outcome = CountCommands(block + i, length - i, scan);
+        if (outcome != kReadDone) return outcome;
     }
     return ferror(file) ? kReadFailed : kReadDone;
 }
 
-int32_t RunLength(const int32_t* commands, int32_t from, int32_t count) {
-    int32_t end = from;
+int64_t RunLength(const int32_t* commands, int64_t from, int64_t count) {
+    int64_t end = from;
     while (end < count && commands[end] == commands[from]) end++;
     return end - from;
 }
 
+// The operation of a run of '+' or '-' (or of a move, with '>' as '+'):
+// "++" for one command, "+=N" for more.
+void OutRunOperation(int sign, int64_t length) {
+    if (length == 1) {
+        Out(sign == '+' ? "++" : "--", 2);
+    } else {
+        Out(sign == '+' ? "+=" : "-=", 2);
+        OutNumber(length);
+    }
+}
+
 // The index expression of a combined statement: the move comes first.
-void OutMovedIndex(int move, int32_t length) {
+void OutMovedIndex(int move, int64_t length) {
     if (length == 1) {
         Out(move == '>' ? "++p" : "--p", 3);
     } else {
-        Out(move == '>' ? "p+=" : "p-=", 3);
-        OutNumber(length);
+        Out("p", 1);
+        OutRunOperation(move == '>' ? '+' : '-', length);
     }
 }
 
@@ -264,13 +302,13 @@ struct Forms {
     bool charOut;  // output goes through CharOut, else putchar
 };
 
-void OutInput(const Forms& forms, int move, int32_t moveLength) {
+void OutInput(const Forms& forms, int move, int64_t moveLength) {
     Out("c[", 2);
     if (moveLength == 0) Out("p", 1); else OutMovedIndex(move, moveLength);
     Out(forms.charIn ? "]=CharIn();\n" : "]=getchar();\n");
 }
 
-void OutOutput(const Forms& forms, int move, int32_t moveLength) {
+void OutOutput(const Forms& forms, int move, int64_t moveLength) {
     Out(forms.charOut ? "CharOut(c[" : "putchar(c[");
     if (moveLength == 0) Out("p", 1); else OutMovedIndex(move, moveLength);
     Out("]);\n", 4);
@@ -278,9 +316,9 @@ void OutOutput(const Forms& forms, int move, int32_t moveLength) {
 
 // Writes the statements of one file's kept commands, which the checking
 // pass found properly nested.
-void WriteStatements(const int32_t* commands, int32_t count, const Forms& forms) {
-    int32_t level = 0;
-    int32_t at = 0;
+void WriteStatements(const int32_t* commands, int64_t count, const Forms& forms) {
+    int64_t level = 0;
+    int64_t at = 0;
     while (at < count) {
         int command = commands[at];
         int next = at + 1 < count ? commands[at + 1] : 0;
@@ -288,21 +326,16 @@ void WriteStatements(const int32_t* commands, int32_t count, const Forms& forms)
         switch (command) {
         case '>':
         case '<': {
-            int32_t moves = RunLength(commands, at, count);
+            int64_t moves = RunLength(commands, at, count);
             int follower = at + moves < count ? commands[at + moves] : 0;
             PrintIndent(level);
             if (follower == '+' || follower == '-') {
-                int32_t changes = RunLength(commands, at + moves, count);
+                int64_t changes = RunLength(commands, at + moves, count);
                 Out("c[", 2);
                 OutMovedIndex(command, moves);
                 Out("]", 1);
-                if (changes == 1) {
-                    Out(follower == '+' ? "++;\n" : "--;\n", 4);
-                } else {
-                    Out(follower == '+' ? "+=" : "-=", 2);
-                    OutNumber(changes);
-                    Out(";\n", 2);
-                }
+                OutRunOperation(follower, changes);
+                Out(";\n", 2);
                 at += moves + changes;
             } else if (follower == ',') {
                 OutInput(forms, command, moves);
@@ -311,28 +344,20 @@ void WriteStatements(const int32_t* commands, int32_t count, const Forms& forms)
                 OutOutput(forms, command, moves);
                 at += moves + 1;
             } else {
-                if (moves == 1) {
-                    Out(command == '>' ? "p++;\n" : "p--;\n", 5);
-                } else {
-                    Out(command == '>' ? "p+=" : "p-=", 3);
-                    OutNumber(moves);
-                    Out(";\n", 2);
-                }
+                Out("p", 1);
+                OutRunOperation(command == '>' ? '+' : '-', moves);
+                Out(";\n", 2);
                 at += moves;
             }
             break;
         }
         case '+':
         case '-': {
-            int32_t changes = RunLength(commands, at, count);
+            int64_t changes = RunLength(commands, at, count);
             PrintIndent(level);
-            if (changes == 1) {
-                Out(command == '+' ? "c[p]++;\n" : "c[p]--;\n", 8);
-            } else {
-                Out(command == '+' ? "c[p]+=" : "c[p]-=", 6);
-                OutNumber(changes);
-                Out(";\n", 2);
-            }
+            Out("c[p]", 4);
+            OutRunOperation(command, changes);
+            Out(";\n", 2);
             at += changes;
             break;
         }
@@ -340,7 +365,7 @@ void WriteStatements(const int32_t* commands, int32_t count, const Forms& forms)
             PrintIndent(level);
             if ((next == '+' || next == '-') && afterNext == ']') {
                 // Clear loop; a run of '+' right behind it sets the cell.
-                int32_t sets = at + 3 < count && commands[at + 3] == '+'
+                int64_t sets = at + 3 < count && commands[at + 3] == '+'
                                    ? RunLength(commands, at + 3, count) : 0;
                 if (sets > 0) {
                     Out("c[p]=", 5);
@@ -387,7 +412,7 @@ void WriteStatements(const int32_t* commands, int32_t count, const Forms& forms)
     }
 }
 
-void WritePrologue(const Forms& forms, int32_t initialCell) {
+void WritePrologue(const Forms& forms, int64_t initialCell) {
     Out("#define CELLS 65536\n"
         "#define CELLTYPE signed short\n"
         "\n"
@@ -426,7 +451,7 @@ void WritePrologue(const Forms& forms, int32_t initialCell) {
         "\n");
 }
 
-void WriteClearingBlock(int32_t initialCell) {
+void WriteClearingBlock(int64_t initialCell) {
     Out("for (p=0;p<CELLS;p++)\n"
         "   c[p]=0;\n"
         "p=");
@@ -441,9 +466,11 @@ int LoopsLeftOpen(const char* name) {
     return 2;
 }
 
-int SkippedEverything(const char* name, uint32_t skipped) {
+// The count is shown modulo 2^32, as a 32-bit counter would show it.
+int SkippedEverything(const char* name, uint64_t skipped) {
     fprintf(stderr, "Error 0008: no brainfuck characters found in \"%s\" after\n", name);
-    fprintf(stderr, "skipping %u brainfuck characters without a practical use\n", skipped);
+    fprintf(stderr, "skipping %u brainfuck characters without a practical use\n",
+            static_cast<uint32_t>(skipped));
     return 8;
 }
 
@@ -469,8 +496,9 @@ int main(int argc, char** argv) {
     }
     int fileCount = argc - 1;
 
-    // Checking pass: every file, before anything is written.
-    int32_t largestCount = 0;
+    // Checking pass: every file, before anything is written. Each file adds
+    // fewer than 2^31 to a total, so no number of arguments overflows one.
+    int64_t largestCount = 0;
     int64_t inputTotal = 0;
     int64_t outputTotal = 0;
     std::vector<Fingerprint> firstReadings(argc);
@@ -487,6 +515,16 @@ int main(int argc, char** argv) {
                     "Error 0003: invalid nesting order, \"]\"-character without a matching\n"
                     "\"[\"-character in \"%s\"\n", name);
             return 3;
+        }
+        if (outcome == kReadTooManyCommands) {
+            fprintf(stderr, "Error 0005: number of brainfuck characters exceeds the limit of %u KB\n",
+                    static_cast<unsigned>(kMaxCommands / 1024));
+            return 5;
+        }
+        if (outcome == kReadCellTooFar) {
+            fprintf(stderr, "Error 0012: initial cell index exceeds the limit of %u\nin \"%s\"\n",
+                    static_cast<unsigned>(kMaxInitialCell), name);
+            return 12;
         }
         if (scan.nestingDepth != 0) return LoopsLeftOpen(name);
         if (scan.commandCount == 0 && scan.skippedCount > 0) {
@@ -509,7 +547,7 @@ int main(int argc, char** argv) {
     // Generation pass: one buffer, sized for the largest file. A file that
     // reads as in the checking pass cannot fail here, so only a difference
     // between the readings and a failed write remain to be caught.
-    int64_t capacity = (static_cast<int64_t>(largestCount) / 1024 + 1) * 1024;
+    int64_t capacity = (largestCount / 1024 + 1) * 1024;
     int32_t* commands = static_cast<int32_t*>(calloc(capacity, sizeof(int32_t)));
     if (commands == nullptr) {
         fprintf(stderr, "Error 0001: cannot allocate enough memory (%u KB)\n",
@@ -532,8 +570,9 @@ int main(int argc, char** argv) {
             status = CannotOpen(name);
             break;
         }
-        // A full buffer holds more commands than the file had the first time.
-        if (outcome == kReadBufferFull || !SameReading(scan.reading, firstReadings[arg])) {
+        // A full buffer holds more commands than the file had the first time,
+        // and the initial cell index was within its limit then.
+        if (outcome != kReadDone || !SameReading(scan.reading, firstReadings[arg])) {
             status = ReadsDifferently(name);
             break;
         }

@@ -28,6 +28,10 @@ def error_0004(name):
     return f"Error 0004: no brainfuck characters found in file \"{name}\"\n"
 
 
+def error_0005(kb):
+    return f"Error 0005: number of brainfuck characters exceeds the limit of {kb} KB\n"
+
+
 def error_0006(name):
     return f"Error 0006: cannot open file \"{name}\"\n"
 
@@ -49,6 +53,10 @@ def error_0011(name):
     return (f"Error 0011: file \"{name}\" reads differently the second time\n"
             "(every file is read twice: a pipe or a file that changes cannot be"
             " translated)\n")
+
+
+def error_0012(name, limit):
+    return f"Error 0012: initial cell index exceeds the limit of {limit}\nin \"{name}\"\n"
 
 
 def header(name, part=None, parts=None):
