@@ -104,12 +104,13 @@ bool landApart(const std::vector<Output>& outputs, const std::vector<std::string
     for (size_t later = 0; later < outputs.size(); ++later) {
         if (landings[later].empty())
             continue;
-        for (size_t game = 0; game < gameFiles.size() && outputs[later].path != "-"; ++game)
-            if (landings[later] == gameLandings[game]) {
-                std::cerr << "gamec: " << describe(outputs[later])
-                          << " is the same file as the game file \"" << gameFiles[game] << "\"\n";
-                return false;
-            }
+        if (outputs[later].path != "-")
+            for (size_t game = 0; game < gameFiles.size(); ++game)
+                if (landings[later] == gameLandings[game]) {
+                    std::cerr << "gamec: " << describe(outputs[later]) << " is the same file as"
+                              << " the game file \"" << gameFiles[game] << "\"\n";
+                    return false;
+                }
         for (size_t earlier = 0; earlier < later; ++earlier)
             if (landings[later] == landings[earlier]
                 && (outputs[later].path != "-" || outputs[earlier].path != "-")) {
