@@ -11,7 +11,9 @@ void SetCommands()
 {
     for (Command& command : commandOf)
         command = CMD_COMMENT;
-    // The table goes by the byte as unsigned: a char may be negative.
+    // A plain char may be signed, so a byte above 127 would index the table
+    // with a negative number; as unsigned char every byte from 0 to 255 is a
+    // valid index, the one under which the loaded text's bytes look it up.
     auto set = [](char byte, Command command) {
         commandOf[static_cast<unsigned char>(byte)] = command;
     };
