@@ -44,7 +44,7 @@ int Layout::newLabel(const std::string& name, const Place& place)
 
 int Layout::constructLabel(const Place& place, const char* role)
 {
-    return newLabel(place.file + ":" + std::to_string(place.line) + ":" + role, place);
+    return newLabel(placeName(place.file) + ":" + std::to_string(place.line) + ":" + role, place);
 }
 
 int Layout::namedLabel(const std::string& name, const Place& place)

@@ -228,18 +228,18 @@ struct Parser {
         if (opened && std::filesystem::is_directory(path, ignored))
             reason = EISDIR;
         if (reason != 0)
-            failToRead(from, "cannot open \"" + path + "\": " + std::strerror(reason));
+            failToRead(from, "cannot open " + quoted(path) + ": " + std::strerror(reason));
         std::string text;
         char chunk[65536];
         while (size_t count = std::fread(chunk, 1, sizeof chunk, opened)) {
             bytesRead += long(count);
             if (bytesRead > LARGEST_PROGRAM)
-                failToRead(from, beyondLimit("\"" + path + "\" makes the game program too large",
+                failToRead(from, beyondLimit(quoted(path) + " makes the game program too large",
                                              LARGEST_PROGRAM, " bytes"));
             text.append(chunk, count);
         }
         if (std::ferror(opened))
-            failToRead(from, "cannot read \"" + path + "\" to its end");
+            failToRead(from, "cannot read " + quoted(path) + " to its end");
         Source source{path, {}};
         size_t start = 0;
         while (start < text.size()) {
@@ -259,7 +259,7 @@ struct Parser {
             fail(*from, beyondLimit("includes nested too deeply", DEEPEST_NESTING));
         std::string key = std::filesystem::path(path).lexically_normal().string();
         if (std::find(openFiles.begin(), openFiles.end(), key) != openFiles.end())
-            fail(*from, "include cycle: \"" + path + "\" is already being read");
+            fail(*from, "include cycle: " + quoted(path) + " is already being read");
         openFiles.push_back(key);
         Source source = load(path, from);
         filesRead.push_back(path);
