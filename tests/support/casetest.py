@@ -84,12 +84,18 @@ def write_files(folder, files):
 
 
 def files_in(folder):
-    """Every file in folder, by its path in the folder, with its content."""
+    """Every file in folder, by its path in the folder, with its content;
+    one that is not a regular file (a FIFO left behind, a dangling link)
+    has None, for reading it could block or fail."""
     files = {}
     for top, _, names in os.walk(folder):
         for name in names:
-            with open(os.path.join(top, name), "rb") as f:
-                files[os.path.relpath(f.name, folder)] = f.read()
+            path = os.path.join(top, name)
+            content = None
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    content = f.read()
+            files[os.path.relpath(path, folder)] = content
     return files
 
 
@@ -156,6 +162,10 @@ def judge(expected, actual):
     return accepted, printed.getvalue().splitlines()
 
 
+def shown(content):
+    return "no regular file" if content is None else repr(content[:200])
+
+
 def check(case, result):
     """Returns the list of differences between a case and its result; what
     a matcher prints to explain itself stands under its own rejection."""
@@ -181,7 +191,7 @@ def check(case, result):
         if sorted(result.files) != sorted(case.leaves):
             problems.append(f"  files left {sorted(result.files)}, expected {sorted(case.leaves)}")
         else:
-            problems.extend(f"  {name} holds {result.files[name][:200]!r}"
+            problems.extend(f"  {name} holds {shown(result.files[name])}"
                             for name, expected in case.leaves.items()
                             if not judge(expected, result.files[name])[0])
     return problems
