@@ -176,14 +176,15 @@ cases += [
 ]
 
 
-def in_shell(name, script, message=None, earlier=None, leaves=None):
+def in_shell(name, script, message=None, earlier=None, leaves=None, exit=None, shell="/bin/sh"):
     """A run of gamec ("$0") from a shell script that makes links or sends
-    standard output first; with a message it fails, and the folder keeps
-    the program and the earlier files, or the files of leaves."""
+    standard output first; with a message it fails (exit code 1 unless
+    another is given), and the folder keeps the program and the earlier
+    files, or the files of leaves."""
     files = {"main.game": PROGRAM, **(earlier or {})}
-    return Case(name, prog="/bin/sh", args=["-c", script, GAMEC], files=files,
-                exit=1 if message else 0, stderr=f"gamec: {message}\n" if message else b"",
-                leaves=leaves or files)
+    return Case(name, prog=shell, args=["-c", script, GAMEC], files=files,
+                exit=exit if exit is not None else 1 if message else 0,
+                stderr=f"gamec: {message}\n" if message else b"", leaves=leaves or files)
 
 
 OLD_PROGRAM = {"p.b": "old program"}
@@ -249,6 +250,68 @@ cases += [
          args=["--map", "", "--map", "m.txt", "-o", "/dev/full", "-o", "p.b", "main.game"],
          files={"main.game": PROGRAM},
          leaves={"main.game": PROGRAM, "m.txt": PROGRAM_MAP, "p.b": PROGRAM_TEXT}),
+]
+
+# Every output is checked before any is written; regular files are staged
+# and renamed into place last, so a run that fails, for whatever reason,
+# leaves each of them as it was and no staged file behind.
+OLD_MAP = {"m.txt": "old map", "s.txt": "old stats"}
+LONG_PROGRAM = "var v\n" + ('println "' + "abcdefghij" * 6 + '"\n') * 1000
+LONG_NAME = "n" * 250
+DEEP = "d" * 200
+cases += [
+    in_shell("a link and a dangling link kept as they were when a later output fails",
+             'ln -s exist.txt lexist && ln -s dangt dang && mkdir d && '
+             '"$0" -o lexist --stats dang --map d main.game; s=$?; rm dang; exit $s',
+             'cannot write "d": Is a directory', earlier={"exist.txt": "keep"},
+             leaves={"main.game": PROGRAM, "exist.txt": "keep", "lexist": "keep"}),
+    in_shell("standard output appended through /dev/stdout is not touched when a later output fails",
+             'mkdir d && exec "$0" -o /dev/stdout --map d main.game >> log',
+             'cannot write "d": Is a directory', earlier={"log": "old log"}),
+    in_shell("links written through stay links",
+             'ln -s sub/t.b l && ln -s new.map m && "$0" -o l --map m main.game '
+             '&& test -L l && test -L m', earlier={"sub/t.b": "old"},
+             leaves={"main.game": PROGRAM, "sub/t.b": PROGRAM_TEXT, "l": PROGRAM_TEXT,
+                     "new.map": PROGRAM_MAP, "m": PROGRAM_MAP}),
+    in_shell("a reader that leaves the pipe ends gamec by SIGPIPE, staged files removed",
+             'set -o pipefail; "$0" --map m.txt --stats s.txt long.game | head -c1 > /dev/null',
+             earlier={"long.game": LONG_PROGRAM, **OLD_MAP}, exit=141, shell="/bin/bash"),
+    in_shell("with SIGPIPE ignored, a reader that leaves is a write error",
+             "trap '' PIPE; set -o pipefail; "
+             '"$0" --map m.txt --stats s.txt long.game | head -c1 > /dev/null',
+             "cannot write standard output: Broken pipe",
+             earlier={"long.game": LONG_PROGRAM, **OLD_MAP}, shell="/bin/bash"),
+    in_shell("a signal while a FIFO waits for its reader removes the staged files",
+             'mkfifo f; "$0" -o p.b --map f main.game & sleep 0.5; kill $!; wait $! 2> /dev/null; s=$?; '
+             'rm f; exit $s', earlier=OLD_PROGRAM, exit=143),
+    in_shell("two FIFOs read in order by one reader both receive their output",
+             'mkfifo f1 f2 && { cat f1; cat f2; } > both & "$0" -o f1 --map f2 main.game; s=$?; '
+             'wait; rm f1 f2; exit $s',
+             leaves={"main.game": PROGRAM, "both": PROGRAM_TEXT + PROGRAM_MAP}),
+    *(in_shell(f"a closed standard output for {args or 'the program'}",
+               f'"$0" {args} --map m.txt main.game >&-',
+               f"cannot write {shown}: Bad file descriptor", earlier=OLD_MAP)
+      for args, shown in (("", "standard output"), ("-o /dev/stdout", '"/dev/stdout"'))),
+    in_shell("standard output open on the main file",
+             'exec "$0" main.game 1<>main.game',
+             'standard output is the same file as the game file "main.game"'),
+    in_shell("standard output appended to an included file",
+             'exec "$0" main.game >> sub/part.game',
+             'standard output is the same file as the game file "sub/part.game"',
+             earlier=INCLUDING, leaves=INCLUDING),
+    Case("a name of 250 bytes", args=["-o", LONG_NAME, "main.game"], files={"main.game": PROGRAM},
+         leaves={"main.game": PROGRAM, LONG_NAME: PROGRAM_TEXT}),
+    in_shell("two names of one new file in a folder deeper than the longest path",
+             f'top=$PWD; for i in $(seq 25); do mkdir {DEEP} && cd {DEEP}; done; '
+             '"$0" -o new.b --map ./new.b "$top/main.game"; s=$?; cd "$top"; rm -r d*; exit $s',
+             '--map "./new.b" is the same file as -o "new.b"', shell="/bin/bash"),
+    in_shell("a name with a line end is shown on one line",
+             'n=$(printf "a\\nb") && ln -s main.game "$n" && exec "$0" -o "$n" main.game',
+             '-o "a\\nb" is the same file as the game file "main.game"',
+             leaves={"main.game": PROGRAM, "a\nb": PROGRAM}),
+    Case("an error in a file whose name holds a quote, a backslash and a control byte",
+         args=['t"\\\x01.game'], files={'t"\\\x01.game': "y = 1\n"}, exit=1,
+         stderr='"t\\"\\\\\\001.game":1: unknown variable y\n'),
 ]
 
 # A file that cannot be read for its mode (root reads any file).
