@@ -288,7 +288,7 @@ cases += [
              'mkfifo f; "$0" -o p.b --map f main.game & sleep 0.5; kill $!; wait $! 2> /dev/null; s=$?; '
              'rm f; exit $s', earlier=OLD_PROGRAM, exit=143),
     in_shell("two FIFOs read in order by one reader both receive their output",
-             'mkfifo f1 f2 && { cat f1; cat f2; } > both & "$0" -o f1 --map f2 main.game; s=$?; '
+             'mkfifo f1 f2 || exit; { cat f1; cat f2; } > both & "$0" -o f1 --map f2 main.game; s=$?; '
              'wait; rm f1 f2; exit $s',
              leaves={"main.game": PROGRAM, "both": PROGRAM_TEXT + PROGRAM_MAP}),
     *(in_shell(f"a closed standard output for {args or 'the program'}",
