@@ -57,7 +57,6 @@ struct Target {
     Way way = Way::STANDARD_OUTPUT;
     int folder = -1;       // the folder that holds the file, opened as a path
     std::string name;      // the file's name in that folder
-    bool appends = false;  // a regular file written in place takes the text at its end
     Identity identity;
     int staging = -1;      // the entry of its staged file in `staged`
 };
@@ -72,10 +71,16 @@ volatile sig_atomic_t stagedCount = 0;
 
 const int ENDING_SIGNALS[] = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGXFSZ};
 
-extern "C" void removeStagedAndEnd(int signal)
+// Safe in a signal handler.
+void unlinkStaged()
 {
     for (int i = 0; i < stagedCount; ++i)
         unlinkat(staged[i].folder, staged[i].name, 0);
+}
+
+extern "C" void removeStagedAndEnd(int signal)
+{
+    unlinkStaged();
     // The handler was reset as it started: raised again, the signal ends
     // gamec as soon as the handler returns, as it would have without it.
     raise(signal);
@@ -118,8 +123,7 @@ private:
 void removeStaged()
 {
     SignalsHeld held;
-    for (int i = 0; i < stagedCount; ++i)
-        unlinkat(staged[i].folder, staged[i].name, 0);
+    unlinkStaged();
     stagedCount = 0;
 }
 
@@ -213,7 +217,8 @@ int findTarget(const Output& output, Target& target)
             if (!readLink(target.folder, place.name, text))
                 return errno;
             place = split(text);
-            int next = openat(target.folder, place.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            int next =
+                openat(target.folder, place.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             int reason = errno;
             close(target.folder);
             target.folder = next;
@@ -228,7 +233,6 @@ int findTarget(const Output& output, Target& target)
             return EISDIR;
         bool regular = S_ISREG(status.st_mode);
         target.way = regular && !opened ? Way::STAGED : Way::IN_PLACE;
-        target.appends = regular && opened;
         if (regular)
             target.identity = identityOf(status);
         return 0;
@@ -242,8 +246,9 @@ std::string describe(const Output& output)
 
 bool cannotWrite(const Output& output, int reason)
 {
-    std::cerr << "gamec: cannot write " << (output.path == "-" ? "standard output" : quoted(output.path))
-              << ": " << std::strerror(reason) << '\n';
+    std::cerr << "gamec: cannot write "
+              << (output.path == "-" ? "standard output" : quoted(output.path)) << ": "
+              << std::strerror(reason) << '\n';
     return false;
 }
 
@@ -342,7 +347,9 @@ bool writeInPlace(const std::vector<Output>& outputs, const std::vector<Target>&
         if (target.way == Way::STANDARD_OUTPUT) {
             reason = writeAll(STDOUT_FILENO, outputs[i].text);
         } else if (target.way == Way::IN_PLACE) {
-            int flags = O_WRONLY | O_CLOEXEC | (target.appends ? O_APPEND : 0);
+            // The one regular file written in place, a file open in gamec
+            // reached through /proc, takes the text at its end.
+            int flags = O_WRONLY | O_CLOEXEC | (target.identity.known ? O_APPEND : 0);
             int descriptor = openat(target.folder, target.name.c_str(), flags);
             reason = descriptor < 0 ? errno : writeAndClose(descriptor, outputs[i].text);
         }
